@@ -1,0 +1,73 @@
+#include "app/command_line.h"
+
+#include <boost/lexical_cast.hpp>
+
+namespace {
+
+bool ParseCount(const std::string& text, uint64_t* out) {
+  if (text.empty() || text[0] == '-' || text[0] == '+') return false;
+  try {
+    *out = boost::lexical_cast<uint64_t>(text);
+  } catch (const boost::bad_lexical_cast&) {
+    return false;
+  }
+  return *out > 0;
+}
+
+CommandLine Fail(std::string error) {
+  CommandLine line;
+  line.action = CommandLine::Action::kError;
+  line.error = std::move(error);
+  return line;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+  CommandLine line;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    const bool has_value = i + 1 < args.size();
+    if (arg == "--help" || arg == "-h") {
+      line.action = CommandLine::Action::kHelp;
+    } else if (arg == "--version") {
+      line.action = CommandLine::Action::kVersion;
+    } else if (arg == "--headless") {
+      line.headless = true;
+    } else if (arg == "--unpaced") {
+      line.run.start.unpaced = true;
+    } else if (arg == "--frames") {
+      if (!has_value || !ParseCount(args[i + 1], &line.run.loop.frame_limit)) {
+        return Fail("--frames needs a number of frames greater than 0");
+      }
+      ++i;
+    } else if (arg == "--screenshot") {
+      const std::string value = has_value ? args[i + 1] : "";
+      const size_t colon = value.find(':');
+      uint64_t frame = 0;
+      if (colon == std::string::npos || colon + 1 == value.size() ||
+          !ParseCount(value.substr(0, colon), &frame)) {
+        return Fail("--screenshot needs FRAME:FILE, for example 60:title.png");
+      }
+      line.run.loop.screenshots.emplace_back(frame, value.substr(colon + 1));
+      ++i;
+    } else {
+      return Fail("unknown option: " + arg);
+    }
+  }
+  return line;
+}
+
+std::string UsageText(const std::string& program) {
+  return "Usage: " + program +
+         " [options]\n"
+         "Runs Velmora from the current directory (velmora.ini, resources/).\n"
+         "\n"
+         "  --headless            no window or sound (also VELMORA_HEADLESS=1)\n"
+         "  --frames N            end normally after N frames\n"
+         "  --unpaced             no vsync or frame pacing: run as fast as possible\n"
+         "  --screenshot N:FILE   write the drawing surface after frame N to FILE (PNG);\n"
+         "                        may be given more than once\n"
+         "  --version             print the version and exit\n"
+         "  --help                print this text and exit\n";
+}

@@ -1,0 +1,18 @@
+// The program's command-line options.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/win_main.h"
+
+struct CommandLine {
+  enum class Action { kRun, kHelp, kVersion, kError };
+  Action action = Action::kRun;
+  bool headless = false;
+  RunOptions run;
+  std::string error;  // what was wrong, for kError
+};
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args);
+std::string UsageText(const std::string& program);

@@ -1,0 +1,56 @@
+#include "app/frame_rate_controller.h"
+
+#include "app/log.h"
+#include "kit/system.h"
+#include "kit/window.h"
+
+namespace {
+
+constexpr int kWantedRefreshHz = 60;
+// A window of frames is re-anchored to the clock after this many frames, so rounding and late
+// frames never add up across windows.
+constexpr int32_t kFramesPerWindow = 60;
+constexpr double kFrameMs = 1000.0 / 60.0;
+
+}  // namespace
+
+FrameRateController& FrameRateController::GetInstance() {
+  static FrameRateController instance;
+  return instance;
+}
+
+int FrameRateController::Init(bool unpaced) {
+  const int refresh = kit::sys::RefreshRate();
+  Log("リフレッシュレート:%dHz\n", refresh);
+  if (unpaced) {
+    kit::win::SetVSync(false);
+    manual_pacing_ = 0;
+    return 1;
+  }
+  if (refresh == kWantedRefreshHz) {
+    manual_pacing_ = 0;
+    return 0;
+  }
+  kit::win::SetVSync(false);
+  manual_pacing_ = 1;
+  return 1;
+}
+
+void FrameRateController::Wait() {
+  if (manual_pacing_ != 1) return;
+  ++frame_in_window_;
+  const int32_t now = kit::win::NowMs();
+  const int32_t target = base_time_ + static_cast<int32_t>(frame_in_window_ * kFrameMs);
+  if (now < target) kit::win::SleepMs(target - now);
+  if (frame_in_window_ == kFramesPerWindow) {
+    base_time_ = kit::win::NowMs();
+    frame_in_window_ = 0;
+  }
+}
+
+FrameCounter& FrameCounter::GetInstance() {
+  static FrameCounter instance;
+  return instance;
+}
+
+FrameCounter::FrameCounter() : start_time_(kit::win::NowMs()) {}

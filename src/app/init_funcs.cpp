@@ -1,0 +1,182 @@
+#include "app/init_funcs.h"
+
+#include <boost/lexical_cast.hpp>
+#include <ctime>
+#include <stdexcept>
+#include <string>
+
+#include "app/frame_rate_controller.h"
+#include "app/key.h"
+#include "app/log.h"
+#include "kit/draw.h"
+#include "kit/input.h"
+#include "kit/window.h"
+#include "resources/init_datas.h"
+
+namespace InitFuncs {
+namespace {
+
+constexpr const char* kVersion = VELMORA_VERSION;
+constexpr const char* kWindowTitle = "Velmora";
+constexpr int kIconId = 777;
+constexpr int kGraphRefreshHz = 60;
+
+struct KitSettings {
+  int window_mode = 0;
+  int screen_width = 0;
+  int screen_height = 0;
+  int color_bits = 0;
+  int draw_width = 0;
+  int draw_height = 0;
+  int background_progress = 0;
+  int draw_mode = 0;
+};
+
+int DrawModeOf(const std::string& value) {
+  if (value == "NEAREST") return kit::draw::kNearest;
+  if (value == "BILINEAR") return kit::draw::kBilinear;
+  return InitDatas::ToInt(value);
+}
+
+const char* DrawModeName(int mode) {
+  if (mode == kit::draw::kNearest) return "NEAREST";
+  if (mode == kit::draw::kBilinear) return "BILINEAR";
+  return "INVALID_VALUE";
+}
+
+KitSettings ReadKitSettings() {
+  using InitDatas::GetSection;
+  using InitDatas::Lookup;
+  using InitDatas::ToInt;
+  KitSettings s;
+  const IniSection init = GetSection("Init");
+  s.window_mode = ToInt(Lookup(init, "WindowMode"));
+  s.screen_width = ToInt(Lookup(init, "ScreenWidth"));
+  s.screen_height = ToInt(Lookup(init, "ScreenHeight"));
+  s.color_bits = ToInt(Lookup(init, "ColorBitNum"));
+  s.draw_width = ToInt(Lookup(init, "DrawWidth"));
+  s.draw_height = ToInt(Lookup(init, "DrawHeight"));
+  s.background_progress = ToInt(Lookup(GetSection("System"), "BackGroundProgress"));
+  s.draw_mode = DrawModeOf(Lookup(init, "DrawMode"));
+  return s;
+}
+
+int SetUpWindow(const KitSettings& s) {
+  if (kit::win::SetWindowed(s.window_mode) != 0) {
+    Log("ウインドウモードの設定に失敗しました。:ChangeWindowMode(%d)\n", s.window_mode);
+    return -1;
+  }
+  if (s.window_mode == 0) Log("フルスクリーンモードで起動します。\n");
+  if (s.window_mode == 1) Log("ウインドウモードで起動します。\n");
+
+  if (kit::win::SetSurface(s.draw_width, s.draw_height, s.color_bits, kGraphRefreshHz) != 0) {
+    Log("画面モードの設定に失敗しました。:SetGraphMode(%d,%d,%d)\n", s.draw_width, s.draw_height,
+        s.color_bits);
+    return -1;
+  }
+  Log("描画サイズ:%d,%d カラービット数:%d に設定しました。\n", s.draw_width, s.draw_height,
+      s.color_bits);
+
+  if (s.screen_width == s.draw_width && s.screen_height == s.draw_height) {
+    Log("画面の拡大縮小は行いませんでした。\n");
+  } else {
+    const double rate_x = static_cast<double>(s.screen_width) / s.draw_width;
+    const double rate_y = static_cast<double>(s.screen_height) / s.draw_height;
+    if (kit::win::SetWindowScale(rate_x, rate_y) == 0) {
+      Log("画面の拡大率を(%lf,%lf)に設定しました。\n", rate_x, rate_y);
+    } else {
+      Log("画面の拡大率の変更に失敗しました。\n");
+    }
+  }
+  return 0;
+}
+
+int StartKit(const KitSettings& s) {
+  if (kit::win::Start() != 0) {
+    Log("Dxライブラリの初期化に失敗しました。:DxLib_Init()\n");
+    return -1;
+  }
+  Log("Dxライブラリを初期化しました。\n");
+
+  if (kit::draw::SetTarget(kit::kBackBuffer) != 0) {
+    Log("描画対象画面の設定に失敗しました。:SetDrawScreen(DX_SCREEN_BACK)\n");
+    return -1;
+  }
+  if (kit::draw::SetFilter(s.draw_mode) != 0) {
+    Log("描画モードの設定に失敗しました。:SetDrawMode(%s)\n", DrawModeName(s.draw_mode));
+    return -1;
+  }
+  Log("描画モードを%sに設定しました。\n", DrawModeName(s.draw_mode));
+
+  Key::GetInstance().SetupPadMap();
+  // Space pauses the game and starts it from the title, like button 12 of a controller.
+  kit::input::BindKeyToPad(kit::input::kPadButton12, kit::input::kSpace);
+
+  if (kit::win::SetLighting(false) != 0) {
+    Log("ライティング計算の設定に失敗しました。:SetDrawMode(%s)\n", "ライティング計算:false");
+    return -1;
+  }
+  if (kit::win::SetKeepRunningInactive(s.background_progress != 0) != 0) {
+    Log("バックグラウンド進行の設定に失敗しました。\n");
+    return -1;
+  }
+  Log(s.background_progress != 0 ? "バックグラウンド進行を有効にしました。\n"
+                                  : "バックグラウンド進行を無効にしました。\n");
+  return 0;
+}
+
+void LogStartTime() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  Log("起動日時 > %d/%d/%d %d:%d:%d\n", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+      local.tm_hour, local.tm_min, local.tm_sec);
+}
+
+}  // namespace
+
+int InitDxLib() {
+  try {
+    InitDatas::LoadInitData();
+    Log("初期データを読み込みました。\n");
+  } catch (const InitDatas::init_datas_error& e) {
+    Log("初期データファイルの読み込みに失敗しました。(%s)\n", e.what());
+  }
+  kit::win::SetTitle(kWindowTitle);
+  kit::win::SetIconId(kIconId);
+  try {
+    const KitSettings settings = ReadKitSettings();
+    if (SetUpWindow(settings) != 0) return -1;
+    return StartKit(settings);
+  } catch (const InitDatas::init_datas_error& e) {
+    Log("初期化データのセクションが不足しています。(%s)\n", e.what());
+  } catch (const std::out_of_range& e) {
+    Log("初期データが不足しています。(%s)\n", e.what());
+  } catch (const boost::bad_lexical_cast& e) {
+    Log("\"%s\"に無効なデータが含まれています。(%s)\n", INILoader::kFileName, e.what());
+  }
+  return -1;
+}
+
+int Initialize(const StartOptions& options) {
+  LogStartTime();
+  Log("バージョン > %s\n", kVersion);
+
+  if (FrameRateController::GetInstance().Init(options.unpaced) == 1) {
+    Log("画面の垂直同期を無視します。\n");
+  } else {
+    Log("画面の垂直同期に描画タイミングを合わせます。\n");
+  }
+  if (InitDxLib() != 0) {
+    Log("Dxライブラリの初期化に失敗しました。\n");
+    return kStartSettingsOrKit;
+  }
+  return kStartOk;
+}
+
+int Finalize(int /*end_kind*/) {
+  kit::win::Stop();
+  return 0;
+}
+
+}  // namespace InitFuncs

@@ -1,0 +1,34 @@
+// A scene: the title, the game or the play information. The scene manager runs the current
+// one's Update and Draw once a frame and switches scenes only between frames.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/data_container.h"
+
+class Key;
+
+class Scene {
+ public:
+  Scene();
+  virtual ~Scene() = default;
+
+  // Derived scenes do their own work first and then call this; 0 is success.
+  virtual int Init(std::shared_ptr<DataContainer> data);
+  virtual int End();
+  virtual void Update() = 0;
+  virtual void Draw() = 0;
+
+  std::string GetName() const { return name_; }
+  bool IsInitialized() const { return initialized_; }
+
+ protected:
+  Key* key_;
+  std::shared_ptr<DataContainer> data_;
+  bool initialized_ = false;
+
+ private:
+  friend class SceneManager;
+  std::string name_;
+};

@@ -1,0 +1,109 @@
+#include "app/win_main.h"
+
+#include <exception>
+
+#include "app/cheat_detected.h"
+#include "app/frame_rate_controller.h"
+#include "app/key.h"
+#include "app/log.h"
+#include "app/scene_manager.h"
+#include "kit/draw.h"
+#include "kit/screen.h"
+#include "kit/system.h"
+#include "kit/window.h"
+
+namespace {
+
+constexpr const char* kErrorCaption = "エラー";
+constexpr const char* kErrorText = "エラーが発生しました。アプリケーションを終了します。";
+
+void KitDiagnostic(const char* line) { Log("%s\n", line); }
+
+void TakeScreenshots(const LoopOptions& options, uint64_t frame) {
+  for (const auto& [when, path] : options.screenshots) {
+    if (when != frame) continue;
+    if (kit::screen::SavePng(kit::kBackBuffer, path.c_str()) == 0) {
+      Log("スクリーンショットを保存しました。(%s)\n", path.c_str());
+    } else {
+      Log("スクリーンショットを保存できませんでした。(%s)\n", path.c_str());
+    }
+  }
+}
+
+// One pass of the loop; false when the loop ends normally.
+bool RunFrame(LoopParts& parts, const LoopOptions& options) {
+  parts.pacing.Wait();
+  if (kit::win::Present() != 0) return false;
+  if (kit::win::Pump() != 0) return false;
+  if (kit::draw::ClearTarget() != 0) return false;
+  if (parts.key.Update() != 0) return false;
+  // From here on an exception ends the program through ReportFrameException.
+  parts.scenes.Update();
+  parts.scenes.Draw();
+  if (parts.scenes.EndFrame() != 0) return false;
+  parts.counter.Update();
+  TakeScreenshots(options, parts.counter.total_frames());
+  return options.frame_limit == 0 || parts.counter.total_frames() < options.frame_limit;
+}
+
+}  // namespace
+
+std::pair<int, int> ReportFrameException() {
+  using InitFuncs::kEndError;
+  void* owner = kit::win::MainWindow();
+  try {
+    throw;
+  } catch (const cheat_detected& e) {
+    Log("不正が検出されました。: %s\n", e.what());
+    kit::sys::MessageBox(owner, "チートはダメダメ", kErrorCaption, kit::sys::kIconInfo,
+                         kit::sys::kOk);
+    return {InitFuncs::kEndTamper, kExitTamper};
+  } catch (const std::exception& e) {
+    Log("予期せぬ例外が発生しました。: %s\n", e.what());
+    kit::sys::MessageBox(owner, kErrorText, kErrorCaption, kit::sys::kIconError, kit::sys::kOk);
+    return {kEndError, kExitError};
+  } catch (...) {
+    Log("原因不明の例外が発生しました\n");
+    kit::sys::MessageBox(owner, kErrorText, kErrorCaption, kit::sys::kIconError, kit::sys::kOk);
+    return {kEndError, kExitUnknownException};
+  }
+}
+
+int RunFrameLoop(LoopParts parts, const LoopOptions& options) {
+  std::pair<int, int> end{InitFuncs::kEndNormal, kExitNormal};
+  try {
+    while (RunFrame(parts, options)) {
+    }
+    Log("ゲームループを通常終了します。\n");
+  } catch (...) {
+    end = ReportFrameException();
+  }
+  parts.finalize(end.first);
+  return end.second;
+}
+
+int WinMain(const RunOptions& options) {
+  if (options.log_path != nullptr) logging::RedirectTo(options.log_path);
+  kit::SetDiagnosticSink(KitDiagnostic);
+
+  const int code = InitFuncs::Initialize(options.start);
+  if (code != InitFuncs::kStartOk) {
+    Log("初期化に失敗しました。(%d)\n", code);
+    kit::sys::MessageBox(kit::win::MainWindow(),
+                         "初期化に失敗しました。アプリケーションを終了します。", "初期化エラー",
+                         kit::sys::kIconError, kit::sys::kOk);
+    InitFuncs::Finalize(InitFuncs::kEndNormal);
+    kit::win::Stop();
+    return kExitError;
+  }
+
+  FrameCounter& counter = FrameCounter::GetInstance();
+  SceneManager& scenes = SceneManager::GetInstance();
+  scenes.SetRunning(true);
+  Log("SceneManagerが初期化されました。\n");
+  scenes.RequestScene("Title", "NULL");
+
+  LoopParts parts{FrameRateController::GetInstance(), counter, Key::GetInstance(), scenes,
+                  InitFuncs::Finalize};
+  return RunFrameLoop(parts, options.loop);
+}

@@ -1,0 +1,79 @@
+// Keyboard and the first game controller.
+#pragma once
+
+#include <cstdint>
+
+#include "kit/kit.h"
+
+namespace kit::input {
+
+// Keyboard codes in the layout the game reads (the "1" key is code 2).
+enum KeyCode : int {
+  kEscape = 0x01,
+  kKey1 = 0x02,
+  kKey0 = 0x0B,
+  kBackspace = 0x0E,
+  kTab = 0x0F,
+  kQ = 0x10,
+  kW = 0x11,
+  kE = 0x12,
+  kP = 0x19,
+  kReturn = 0x1C,
+  kA = 0x1E,
+  kS = 0x1F,
+  kD = 0x20,
+  kZ = 0x2C,
+  kX = 0x2D,
+  kC = 0x2E,
+  kSpace = 0x39,
+  kF1 = 0x3B,
+  kNum8 = 0x48,
+  kNum4 = 0x4B,
+  kNum6 = 0x4D,
+  kNum2 = 0x50,
+  kUp = 0xC8,
+  kLeft = 0xCB,
+  kRight = 0xCD,
+  kDown = 0xD0,
+};
+
+// Bits of the combined keyboard-and-controller input.
+enum PadBit : int {
+  kPadDown = 0x1,
+  kPadLeft = 0x2,
+  kPadRight = 0x4,
+  kPadUp = 0x8,
+  kPadButton1 = 0x10,  // Z
+  kPadButton2 = 0x20,  // X
+  kPadButton3 = 0x40,  // C
+  kPadButton4 = 0x80,  // A
+  kPadButton5 = 0x100,  // S
+  kPadButton6 = 0x200,  // D
+  kPadButton7 = 0x400,  // Q
+  kPadButton8 = 0x800,  // W
+  kPadButton9 = 0x1000,
+  kPadButton10 = 0x2000,  // Space
+  kPadButton11 = 0x4000,
+  kPadButton12 = 0x8000,
+};
+
+constexpr int kHatCentred = -1;
+
+// Raw state of the first controller. Only pov[0] carries meaning for the game: the direction
+// of the d-pad in hundredths of a degree, 0 = up, clockwise in steps of 4500, -1 centred.
+struct PadRaw {
+  int x = 0, y = 0, z = 0, rx = 0, ry = 0, rz = 0;
+  int slider[2] = {0, 0};
+  int pov[4] = {kHatCentred, kHatCentred, kHatCentred, kHatCentred};
+  unsigned char buttons[32] = {};
+};
+
+// Copies the state of all 256 keys (1 = down); 0 or -1.
+int ReadKeys(unsigned char out[256]);
+// The combined bits of the keyboard (default table plus bindings) and the first controller.
+int ReadPad();
+// Adds a keyboard key that also sets `pad_bit`; 0 or -1 for a bad key code.
+int BindKeyToPad(int pad_bit, int key_code);
+int ReadPadRaw(PadRaw* out);
+
+}  // namespace kit::input

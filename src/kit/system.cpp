@@ -1,0 +1,79 @@
+#include "kit/system.h"
+
+#include "kit/internal.h"
+#include "kit/testing.h"
+
+namespace kit::sys {
+
+using detail::core;
+
+namespace {
+
+int DefaultAnswer(int buttons) {
+  if (core().box_answer != 0) return core().box_answer;
+  return buttons == kOkCancel ? kAnswerCancel : kAnswerOk;
+}
+
+}  // namespace
+
+int MessageBox(void* owner, const char* text, const char* caption, int icon, int buttons) {
+  text = text != nullptr ? text : "";
+  caption = caption != nullptr ? caption : "";
+  if (IsHeadless() || detail::EnsureVideo() != 0) {
+    const int answer = DefaultAnswer(buttons);
+    detail::Diagnose("[message box] %s: %s -> %s", caption, text,
+                     answer == kAnswerOk ? "OK" : "Cancel");
+    return answer;
+  }
+  const SDL_MessageBoxButtonData ok = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, kAnswerOk, "OK"};
+  const SDL_MessageBoxButtonData cancel = {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kAnswerCancel,
+                                           "Cancel"};
+  const SDL_MessageBoxButtonData both[] = {cancel, ok};
+  SDL_MessageBoxData box{};
+  box.flags = icon == kIconError ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
+  box.window = static_cast<SDL_Window*>(owner);
+  box.title = caption;
+  box.message = text;
+  if (buttons == kOkCancel) {
+    box.numbuttons = 2;
+    box.buttons = both;
+  } else {
+    box.numbuttons = 1;
+    box.buttons = &ok;
+  }
+  int pressed = -1;
+  if (SDL_ShowMessageBox(&box, &pressed) != 0) {
+    const int answer = DefaultAnswer(buttons);
+    detail::Diagnose("[message box, not shown: %s] %s: %s", SDL_GetError(), caption, text);
+    return answer;
+  }
+  // Closing the box without a button counts as its escape answer.
+  if (pressed < 0) return buttons == kOkCancel ? kAnswerCancel : kAnswerOk;
+  return pressed;
+}
+
+int RefreshRate() {
+  if (core().refresh_override >= 0) return core().refresh_override;
+  if (detail::EnsureVideo() != 0) return 0;
+  SDL_DisplayMode mode;
+  if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return 0;
+  return mode.refresh_rate;
+}
+
+}  // namespace kit::sys
+
+namespace kit::test {
+
+using detail::core;
+
+void UseVirtualClock(bool on) { core().virtual_clock = on; }
+void SetVirtualMs(long long ms) { core().virtual_ms = ms; }
+void AdvanceMs(int ms) { core().virtual_ms += ms; }
+void Focus(bool focused) { core().focused = focused; }
+void Close() { core().closed = true; }
+void SetBoxAnswer(int answer) { core().box_answer = answer; }
+void SetRefreshRate(int hz) { core().refresh_override = hz; }
+int SleepCount() { return core().sleep_count; }
+long long SleptMs() { return core().slept_ms; }
+
+}  // namespace kit::test

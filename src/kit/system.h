@@ -1,0 +1,20 @@
+// Message boxes, display facts and other services of the desktop.
+#pragma once
+
+#include "kit/kit.h"
+
+namespace kit::sys {
+
+enum BoxIcon : int { kIconError = 1, kIconInfo = 2 };
+enum BoxButtons : int { kOk = 1, kOkCancel = 2 };
+enum BoxAnswer : int { kAnswerOk = 1, kAnswerCancel = 2 };
+
+// Shows a modal message box and returns the answer. Headless, or when no box can be shown,
+// the text goes to the diagnostic sink and the box answers OK (Cancel for an OK/Cancel
+// question) unless a test has set another answer.
+int MessageBox(void* owner, const char* text, const char* caption, int icon, int buttons);
+
+// Vertical refresh rate of the primary display in Hz; 0 when unknown (the dummy driver).
+int RefreshRate();
+
+}  // namespace kit::sys

@@ -1,0 +1,32 @@
+// Hooks for tests and headless runs: a virtual clock, injected input and window events,
+// answers for message boxes and a refresh rate of choice.
+#pragma once
+
+namespace kit::test {
+
+// With the virtual clock, NowMs reads a counter that only AdvanceMs and SleepMs move.
+void UseVirtualClock(bool on);
+void SetVirtualMs(long long ms);
+void AdvanceMs(int ms);
+
+// Sets one key of the keyboard state as if it had been pressed or released.
+void Key(int code, bool down);
+// Sets the controller's bits and its first hat (-1 centred), as if a controller were there.
+void Pad(int bits, int pov0);
+// Releases every key and the controller.
+void ReleaseAll();
+
+// Window events, as the next Pump sees them.
+void Focus(bool focused);
+void Close();
+
+// The answer of the next message boxes (0 goes back to the default).
+void SetBoxAnswer(int answer);
+// Replaces the refresh rate the display reports (a negative value stops replacing it).
+void SetRefreshRate(int hz);
+
+// How many times a timed wait actually waited, and for how many milliseconds in all.
+int SleepCount();
+long long SleptMs();
+
+}  // namespace kit::test

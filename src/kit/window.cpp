@@ -1,0 +1,328 @@
+#include "kit/window.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "kit/internal.h"
+
+namespace kit::win {
+namespace {
+
+using detail::core;
+using detail::Diagnose;
+
+constexpr double kFrameMs = 1000.0 / 60.0;
+// When the renderer claims vsync but presents return this fast on average over the first
+// frames, the driver is not waiting and Present paces itself instead.
+constexpr int kVsyncProbeFrames = 30;
+constexpr double kVsyncProbeMinMs = 8.0;
+// How long the blocked pump sleeps between looks at the window while it is inactive.
+constexpr int kInactivePollMs = 50;
+
+long long SteadyMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+struct VsyncProbe {
+  int presents = 0;
+  long long first_ms = 0;
+  bool stand_in = false;
+};
+VsyncProbe& probe() {
+  static VsyncProbe* state = new VsyncProbe;
+  return *state;
+}
+
+void HandleWindowEvent(const SDL_WindowEvent& event) {
+  auto& c = core();
+  switch (event.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      c.closed = true;
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      c.focused = true;
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      c.focused = false;
+      break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+      c.minimized = true;
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      c.minimized = false;
+      break;
+    default:
+      break;
+  }
+}
+
+void HandleEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      core().closed = true;
+      break;
+    case SDL_WINDOWEVENT:
+      HandleWindowEvent(event.window);
+      break;
+    default:
+      detail::InputHandleEvent(event);
+      break;
+  }
+}
+
+void DrainEvents() {
+  if (!core().started) return;
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) HandleEvent(event);
+}
+
+bool Inactive() {
+  const auto& c = core();
+  return !c.keep_running_inactive && (!c.focused || c.minimized);
+}
+
+// Waits for the window to come back while it is inactive; the clock keeps running.
+void BlockWhileInactive() {
+  auto& c = core();
+  if (!Inactive()) return;
+  c.suspended = true;
+  if (IsHeadless()) return;  // nothing can give a dummy window its focus back
+  while (Inactive() && !c.closed && c.started) {
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, kInactivePollMs) != 0) HandleEvent(event);
+  }
+}
+
+int Round(double value) { return static_cast<int>(std::lround(value)); }
+
+void DestroyAll() {
+  auto& c = core();
+  detail::InputStop();
+  if (c.back_buffer != nullptr) SDL_DestroyTexture(c.back_buffer);
+  if (c.renderer != nullptr) SDL_DestroyRenderer(c.renderer);
+  if (c.window != nullptr) SDL_DestroyWindow(c.window);
+  c.back_buffer = nullptr;
+  c.renderer = nullptr;
+  c.window = nullptr;
+  c.started = false;
+}
+
+SDL_Renderer* MakeRenderer(SDL_Window* window, bool* with_vsync) {
+  auto& c = core();
+  *with_vsync = false;
+  if (IsHeadless()) {
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  }
+  Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
+  if (c.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags);
+  if (renderer == nullptr) {
+    Diagnose("kit: no accelerated renderer (%s); drawing in software", SDL_GetError());
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  }
+  if (renderer != nullptr) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) == 0) {
+      *with_vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    }
+  }
+  return renderer;
+}
+
+// Keeps presents 1/60 s apart when vsync is wanted but the driver does not wait.
+void PaceWithoutVsync() {
+  auto& c = core();
+  auto& p = probe();
+  const long long now = SteadyMs();
+  if (!p.stand_in) {
+    if (!c.vsync || IsHeadless()) return;
+    if (p.presents == 0) p.first_ms = now;
+    if (++p.presents < kVsyncProbeFrames) return;
+    const double average = static_cast<double>(now - p.first_ms) / (kVsyncProbeFrames - 1);
+    if (!c.renderer_vsync || average < kVsyncProbeMinMs) {
+      p.stand_in = true;
+      c.next_present_ms = static_cast<double>(now) + kFrameMs;
+      Diagnose("kit: vertical sync does not wait here; pacing presents at 60 per second");
+    } else {
+      p.presents = kVsyncProbeFrames;  // vsync works; stop measuring
+      return;
+    }
+  }
+  if (!c.vsync) return;
+  double target = c.next_present_ms;
+  if (static_cast<double>(now) < target) {
+    std::this_thread::sleep_for(
+        std::chrono::milliseconds(static_cast<long long>(target - static_cast<double>(now))));
+  } else if (static_cast<double>(now) > target + 4 * kFrameMs) {
+    target = static_cast<double>(now);  // far behind: start a new schedule
+  }
+  c.next_present_ms = target + kFrameMs;
+}
+
+}  // namespace
+
+int SetWindowed(int mode) {
+  core().windowed = mode != 0;
+  return 0;
+}
+
+int SetSurface(int width, int height, int /*color_bits*/, int /*refresh_hz*/) {
+  if (width <= 0 || height <= 0) return -1;
+  auto& c = core();
+  c.surface_w = width;
+  c.surface_h = height;
+  return 0;
+}
+
+int SetWindowScale(double scale_x, double scale_y) {
+  if (!(scale_x > 0.0) || !(scale_y > 0.0) || !std::isfinite(scale_x) ||
+      !std::isfinite(scale_y)) {
+    return -1;
+  }
+  auto& c = core();
+  c.scale_x = scale_x;
+  c.scale_y = scale_y;
+  if (c.window != nullptr) {
+    SDL_SetWindowSize(c.window, Round(c.surface_w * scale_x), Round(c.surface_h * scale_y));
+  }
+  return 0;
+}
+
+void SetTitle(const char* utf8_title) {
+  auto& c = core();
+  c.title = utf8_title != nullptr ? utf8_title : "";
+  if (c.window != nullptr) SDL_SetWindowTitle(c.window, c.title.c_str());
+}
+
+void SetIconId(int id) { core().icon_id = id; }
+
+int SetVSync(bool on) {
+  auto& c = core();
+  if (c.started) return -1;
+  c.vsync = on;
+  return 0;
+}
+
+int Start() {
+  auto& c = core();
+  if (c.started) return 0;
+  if (detail::EnsureVideo() != 0) return -1;
+  const int width = std::max(1, Round(c.surface_w * c.scale_x));
+  const int height = std::max(1, Round(c.surface_h * c.scale_y));
+  Uint32 flags = SDL_WINDOW_SHOWN;
+  if (!c.windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  c.window = SDL_CreateWindow(c.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              width, height, flags);
+  if (c.window == nullptr) {
+    Diagnose("kit: the window could not be made: %s", SDL_GetError());
+    DestroyAll();
+    return -1;
+  }
+  c.renderer = MakeRenderer(c.window, &c.renderer_vsync);
+  if (c.renderer == nullptr) {
+    Diagnose("kit: no renderer: %s", SDL_GetError());
+    DestroyAll();
+    return -1;
+  }
+  c.back_buffer = SDL_CreateTexture(c.renderer, SDL_PIXELFORMAT_RGB888,
+                                    SDL_TEXTUREACCESS_TARGET, c.surface_w, c.surface_h);
+  if (c.back_buffer == nullptr) {
+    Diagnose("kit: no drawing surface of %dx%d: %s", c.surface_w, c.surface_h, SDL_GetError());
+    DestroyAll();
+    return -1;
+  }
+  c.started = true;
+  c.closed = false;
+  c.focused = true;
+  c.minimized = false;
+  c.target = kBackBuffer;
+  SDL_SetRenderTarget(c.renderer, c.back_buffer);
+  SDL_SetRenderDrawColor(c.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(c.renderer);
+  detail::InputStart();
+  return 0;
+}
+
+void Stop() {
+  auto& c = core();
+  DestroyAll();
+  if (SDL_WasInit(0) != 0) SDL_Quit();
+  c.closed = true;
+}
+
+bool IsStarted() { return core().started; }
+
+void SurfaceSize(int* width, int* height) {
+  if (width != nullptr) *width = core().surface_w;
+  if (height != nullptr) *height = core().surface_h;
+}
+
+int Present() {
+  auto& c = core();
+  if (!c.started) return -1;
+  SDL_SetRenderTarget(c.renderer, nullptr);
+  SDL_SetRenderDrawColor(c.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(c.renderer);
+  // Stretching the surface to a larger or odd-sized window looks best smoothed.
+  SDL_SetTextureScaleMode(c.back_buffer, SDL_ScaleModeLinear);
+  const int copied = SDL_RenderCopy(c.renderer, c.back_buffer, nullptr, nullptr);
+  PaceWithoutVsync();
+  SDL_RenderPresent(c.renderer);
+  SDL_SetRenderTarget(c.renderer, detail::TargetTexture(c.target));
+  return copied == 0 ? 0 : -1;
+}
+
+int Pump() {
+  auto& c = core();
+  if (!c.started) return -1;
+  DrainEvents();
+  BlockWhileInactive();
+  return c.closed ? -1 : 0;
+}
+
+int SetKeepRunningInactive(bool on) {
+  core().keep_running_inactive = on;
+  return 0;
+}
+
+int SetLighting(bool /*on*/) { return 0; }  // the 2-D renderer has no lighting to switch
+
+bool TakeSuspended(bool reset) {
+  auto& c = core();
+  const bool was = c.suspended;
+  if (reset) c.suspended = false;
+  return was;
+}
+
+void* MainWindow() { return core().window; }
+
+int NowMs() {
+  const auto& c = core();
+  const long long ms = c.virtual_clock ? c.virtual_ms : SteadyMs();
+  return static_cast<int>(ms & 0x7FFFFFFF);
+}
+
+int SleepMs(int ms) {
+  auto& c = core();
+  if (ms <= 0) return 0;
+  ++c.sleep_count;
+  c.slept_ms += ms;
+  if (c.virtual_clock) {
+    DrainEvents();
+    c.virtual_ms += ms;
+    return 0;
+  }
+  const long long deadline = SteadyMs() + ms;
+  for (long long now = SteadyMs(); now < deadline; now = SteadyMs()) {
+    DrainEvents();  // a close seen here is kept for the next Pump
+    const long long step = std::min<long long>(deadline - now, 5);
+    std::this_thread::sleep_for(std::chrono::milliseconds(step));
+  }
+  return 0;
+}
+
+}  // namespace kit::win

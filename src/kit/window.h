@@ -1,0 +1,43 @@
+// The window, the drawing surface behind it, the frame and the clock.
+#pragma once
+
+#include "kit/kit.h"
+
+namespace kit::win {
+
+// Set-up before Start. Each returns 0, or -1 when the value is refused.
+int SetWindowed(int mode);  // 0 full screen, anything else a window
+int SetSurface(int width, int height, int color_bits, int refresh_hz);
+int SetWindowScale(double scale_x, double scale_y);  // window = surface stretched by these
+void SetTitle(const char* utf8_title);
+void SetIconId(int id);
+int SetVSync(bool on);  // only before Start
+
+// Brings up the window and the renderer; 0 or -1. Stop is safe to call any number of times,
+// also after a failed Start.
+int Start();
+void Stop();
+bool IsStarted();
+void SurfaceSize(int* width, int* height);
+
+// Shows the drawing surface in the window (waits for vertical sync when it is on).
+// 0 on success.
+int Present();
+// Handles pending window messages. Nonzero once the window has been closed or the layer is
+// not running. With keep-running-while-inactive off, blocks while the window is inactive.
+int Pump();
+
+int SetKeepRunningInactive(bool on);
+int SetLighting(bool on);
+// True when the layer has been suspended because the window was inactive since the last
+// reset; `reset` clears the record.
+bool TakeSuspended(bool reset);
+// Owner for message boxes; may be null.
+void* MainWindow();
+
+// Milliseconds on a steady clock, masked to 31 bits. Works at any time.
+int NowMs();
+// Returns after at least `ms` milliseconds, handling window messages meanwhile.
+int SleepMs(int ms);
+
+}  // namespace kit::win

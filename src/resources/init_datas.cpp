@@ -1,0 +1,56 @@
+#include "resources/init_datas.h"
+
+#include <boost/lexical_cast.hpp>
+
+namespace InitDatas {
+
+void LoadInitData(const char* path) {
+  if (INILoader::LoadINI(path) == -1) {
+    throw init_datas_error(std::string("初期データ定義ファイル\"") + path +
+                           "\"を読み込めませんでした。");
+  }
+}
+
+IniSection GetSection(const std::string& name) {
+  const IniSections& store = INILoader::Store();
+  auto found = store.find(name);
+  if (found == store.end()) {
+    throw init_datas_error("指定されたセクション\"" + name + "\"は存在しません。");
+  }
+  return found->second;
+}
+
+const std::string& Lookup(const IniSection& section, const std::string& key) {
+  auto found = section.find(key);
+  if (found == section.end()) throw std::out_of_range("invalid unordered_map<K, T> key");
+  return found->second;
+}
+
+int ToInt(const std::string& value) { return boost::lexical_cast<int>(value); }
+
+int GetInt(const std::string& section, const std::string& key) {
+  return ToInt(Lookup(GetSection(section), key));
+}
+
+}  // namespace InitDatas
+
+namespace {
+
+std::pair<int, int>& KeptDrawSize() {
+  static std::pair<int, int> size{-1, -1};
+  return size;
+}
+
+}  // namespace
+
+std::pair<int, int> GetDrawSize() {
+  auto& size = KeptDrawSize();
+  if (size.first < 0 || size.second < 0) {
+    const IniSection init = InitDatas::GetSection("Init");
+    size.first = InitDatas::ToInt(InitDatas::Lookup(init, "DrawWidth"));
+    size.second = InitDatas::ToInt(InitDatas::Lookup(init, "DrawHeight"));
+  }
+  return size;
+}
+
+void ResetDrawSize() { KeptDrawSize() = {-1, -1}; }

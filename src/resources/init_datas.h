@@ -1,0 +1,36 @@
+// Reading settings: fetch a section, look a key up, convert its value. Each step has its own
+// exception, which the caller reports in its own words.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "resources/ini_loader.h"
+
+namespace InitDatas {
+
+class init_datas_error : public std::domain_error {
+ public:
+  explicit init_datas_error(const std::string& what) : std::domain_error(what) {}
+};
+
+// Loads "velmora.ini"; raises init_datas_error when it cannot be read.
+void LoadInitData(const char* path = INILoader::kFileName);
+// A copy of the named section; raises init_datas_error when there is none.
+IniSection GetSection(const std::string& name);
+
+// The value under `key`; raises std::out_of_range when it is absent.
+const std::string& Lookup(const IniSection& section, const std::string& key);
+// The whole text must be a decimal integer with an optional sign; raises
+// boost::bad_lexical_cast otherwise.
+int ToInt(const std::string& value);
+// GetSection, Lookup and ToInt in one.
+int GetInt(const std::string& section, const std::string& key);
+
+}  // namespace InitDatas
+
+// The drawing surface's size from the settings, read once and kept.
+std::pair<int, int> GetDrawSize();
+// Forgets the kept size so that the next call reads the settings again (for tests).
+void ResetDrawSize();

@@ -1,0 +1,93 @@
+#include "kit/window.h"
+
+#include <gtest/gtest.h>
+
+#include "kit/draw.h"
+#include "kit/system.h"
+#include "kit/testing.h"
+
+namespace {
+
+TEST(KitWindow, StopIsSafeTwiceAndAfterAFailedStart) {
+  EXPECT_EQ(kit::win::SetSurface(0, 600, 32, 60), -1);
+  kit::win::Stop();
+  kit::win::Stop();
+  ASSERT_EQ(kit::win::SetSurface(80, 60, 32, 60), 0);
+  ASSERT_EQ(kit::win::Start(), 0);
+  EXPECT_TRUE(kit::win::IsStarted());
+  kit::win::Stop();
+  kit::win::Stop();
+  EXPECT_FALSE(kit::win::IsStarted());
+  // After the end every call answers without harm.
+  EXPECT_NE(kit::win::Present(), 0);
+  EXPECT_NE(kit::win::Pump(), 0);
+  EXPECT_NE(kit::draw::ClearTarget(), 0);
+  EXPECT_EQ(kit::draw::SetTarget(kit::kBackBuffer), -1);
+}
+
+TEST(KitWindow, ClockRunsBeforeStartAndAfterStopWithin31Bits) {
+  const int before = kit::win::NowMs();
+  EXPECT_GE(before, 0);
+  ASSERT_EQ(kit::win::SleepMs(3), 0);
+  EXPECT_GE(kit::win::NowMs() - before, 3);
+
+  kit::test::UseVirtualClock(true);
+  kit::test::SetVirtualMs((1LL << 31) + 5);
+  EXPECT_EQ(kit::win::NowMs(), 5) << "masked to 31 bits";
+  kit::win::SleepMs(20);
+  EXPECT_EQ(kit::win::NowMs(), 25);
+  kit::test::UseVirtualClock(false);
+}
+
+TEST(KitWindow, CloseIsSeenByTheNextPump) {
+  kit::win::SetSurface(80, 60, 32, 60);
+  ASSERT_EQ(kit::win::Start(), 0);
+  EXPECT_EQ(kit::win::Pump(), 0);
+  EXPECT_EQ(kit::win::Present(), 0);
+  kit::test::Close();
+  kit::win::SleepMs(1);  // a close during a wait is kept
+  EXPECT_NE(kit::win::Pump(), 0);
+  EXPECT_NE(kit::win::Pump(), 0);
+  kit::win::Stop();
+}
+
+TEST(KitWindow, InactiveWindowSuspendsUnlessKeptRunning) {
+  kit::win::SetSurface(80, 60, 32, 60);
+  ASSERT_EQ(kit::win::Start(), 0);
+  kit::win::SetKeepRunningInactive(true);
+  kit::test::Focus(false);
+  kit::win::Pump();
+  EXPECT_FALSE(kit::win::TakeSuspended(true));
+
+  kit::win::SetKeepRunningInactive(false);
+  kit::win::Pump();
+  EXPECT_TRUE(kit::win::TakeSuspended(false));
+  EXPECT_TRUE(kit::win::TakeSuspended(true)) << "kept until reset";
+  EXPECT_FALSE(kit::win::TakeSuspended(true));
+  kit::test::Focus(true);
+  kit::win::Pump();
+  EXPECT_FALSE(kit::win::TakeSuspended(true));
+  kit::win::Stop();
+}
+
+TEST(KitWindow, HeadlessBoxesAnswerByThemselves) {
+  EXPECT_EQ(kit::sys::MessageBox(nullptr, "text", "caption", kit::sys::kIconError, kit::sys::kOk),
+            kit::sys::kAnswerOk);
+  EXPECT_EQ(kit::sys::MessageBox(nullptr, "開きますか", "確認", kit::sys::kIconInfo,
+                                 kit::sys::kOkCancel),
+            kit::sys::kAnswerCancel);
+  kit::test::SetBoxAnswer(kit::sys::kAnswerOk);
+  EXPECT_EQ(kit::sys::MessageBox(nullptr, "開きますか", "確認", kit::sys::kIconInfo,
+                                 kit::sys::kOkCancel),
+            kit::sys::kAnswerOk);
+  kit::test::SetBoxAnswer(0);
+}
+
+TEST(KitWindow, FilterModeKeepsAnyValue) {
+  for (int mode : {0, 1, 2, -5}) {
+    EXPECT_EQ(kit::draw::SetFilter(mode), 0);
+    EXPECT_EQ(kit::draw::Filter(), mode);
+  }
+}
+
+}  // namespace
