@@ -121,7 +121,7 @@ int StartKit(const KitSettings& s) {
     return -1;
   }
   Log(s.background_progress != 0 ? "バックグラウンド進行を有効にしました。\n"
-                                  : "バックグラウンド進行を無効にしました。\n");
+                                 : "バックグラウンド進行を無効にしました。\n");
   return 0;
 }
 

@@ -8,10 +8,10 @@ using namespace kit::input;
 
 // Which pad bits each logical key stands for.
 constexpr std::pair<int, int> kLogicalKeys[] = {
-    {Key::kJump, kPadButton3},     {Key::kShot, kPadButton4},   {Key::kClone, kPadButton1},
-    {Key::kSideShot, kPadButton2}, {Key::kUp, kPadUp},          {Key::kDown, kPadDown},
-    {Key::kLeft, kPadLeft},        {Key::kRight, kPadRight},    {Key::kHeal, kPadButton5},
-    {Key::kBarrier, kPadButton6},  {Key::kQ, kPadButton7},      {Key::kW, kPadButton8},
+    {Key::kJump, kPadButton3},     {Key::kShot, kPadButton4}, {Key::kClone, kPadButton1},
+    {Key::kSideShot, kPadButton2}, {Key::kUp, kPadUp},        {Key::kDown, kPadDown},
+    {Key::kLeft, kPadLeft},        {Key::kRight, kPadRight},  {Key::kHeal, kPadButton5},
+    {Key::kBarrier, kPadButton6},  {Key::kQ, kPadButton7},    {Key::kW, kPadButton8},
     {Key::kPause, kPadButton12},
 };
 

@@ -22,19 +22,19 @@ class Key : public nsKey {
  public:
   // Logical keys.
   enum : int {
-    kJump = 1,        // C: jump; decide in menus
-    kShot = 2,        // A: shot; back on the play information
-    kClone = 3,       // Z
-    kSideShot = 4,    // X
-    kUp = 5,          // menu up; slower fall while held
-    kDown = 6,        // menu down; squat
+    kJump = 1,      // C: jump; decide in menus
+    kShot = 2,      // A: shot; back on the play information
+    kClone = 3,     // Z
+    kSideShot = 4,  // X
+    kUp = 5,        // menu up; slower fall while held
+    kDown = 6,      // menu down; squat
     kLeft = 7,
     kRight = 8,
-    kHeal = 9,        // S
-    kBarrier = 10,    // D
+    kHeal = 9,      // S
+    kBarrier = 10,  // D
     kQ = 11,
     kW = 12,
-    kPause = 13,      // Space: pause; start on the title
+    kPause = 13,  // Space: pause; start on the title
   };
 
   static Key& GetInstance();

@@ -15,12 +15,12 @@ int SavePng(Handle target, const char* path) {
   int width = 0;
   int height = 0;
   if (SDL_QueryTexture(texture, nullptr, nullptr, &width, &height) != 0) return -1;
-  SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32,
-                                                       SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* pixels =
+      SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (pixels == nullptr) return -1;
   SDL_SetRenderTarget(c.renderer, texture);
-  int result = SDL_RenderReadPixels(c.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888,
-                                    pixels->pixels, pixels->pitch);
+  int result = SDL_RenderReadPixels(c.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels->pixels,
+                                    pixels->pitch);
   SDL_SetRenderTarget(c.renderer, detail::TargetTexture(c.target));
   if (result == 0 && target == kBackBuffer) {
     // The drawing surface has no alpha of its own: the picture is opaque.

@@ -99,6 +99,30 @@ void BlockWhileInactive() {
 
 int Round(double value) { return static_cast<int>(std::lround(value)); }
 
+// The window's icon, drawn rather than loaded: a small planet with a light rim and a runner
+// standing on top of it.
+void SetPlanetIcon(SDL_Window* window) {
+  constexpr int kSize = 32;
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (icon == nullptr) return;
+  auto* pixels = static_cast<Uint32*>(icon->pixels);
+  const int pitch = icon->pitch / 4;
+  for (int y = 0; y < kSize; ++y) {
+    for (int x = 0; x < kSize; ++x) {
+      const double dx = x + 0.5 - 16.0;
+      const double dy = y + 0.5 - 19.0;
+      const double d = std::sqrt(dx * dx + dy * dy);
+      Uint32 colour = 0x00000000;
+      if (d < 10.5) colour = 0xFF1E4FA8;                              // the planet
+      if (d >= 10.5 && d < 12.5) colour = 0xFF7FE3FF;                 // its rim
+      if (x >= 14 && x < 18 && y >= 1 && y < 7) colour = 0xFFFF9A3C;  // the runner
+      pixels[y * pitch + x] = colour;
+    }
+  }
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+}
+
 void DestroyAll() {
   auto& c = core();
   detail::InputStop();
@@ -179,8 +203,7 @@ int SetSurface(int width, int height, int /*color_bits*/, int /*refresh_hz*/) {
 }
 
 int SetWindowScale(double scale_x, double scale_y) {
-  if (!(scale_x > 0.0) || !(scale_y > 0.0) || !std::isfinite(scale_x) ||
-      !std::isfinite(scale_y)) {
+  if (!(scale_x > 0.0) || !(scale_y > 0.0) || !std::isfinite(scale_x) || !std::isfinite(scale_y)) {
     return -1;
   }
   auto& c = core();
@@ -222,14 +245,15 @@ int Start() {
     DestroyAll();
     return -1;
   }
+  SetPlanetIcon(c.window);
   c.renderer = MakeRenderer(c.window, &c.renderer_vsync);
   if (c.renderer == nullptr) {
     Diagnose("kit: no renderer: %s", SDL_GetError());
     DestroyAll();
     return -1;
   }
-  c.back_buffer = SDL_CreateTexture(c.renderer, SDL_PIXELFORMAT_RGB888,
-                                    SDL_TEXTUREACCESS_TARGET, c.surface_w, c.surface_h);
+  c.back_buffer = SDL_CreateTexture(c.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
+                                    c.surface_w, c.surface_h);
   if (c.back_buffer == nullptr) {
     Diagnose("kit: no drawing surface of %dx%d: %s", c.surface_w, c.surface_h, SDL_GetError());
     DestroyAll();

@@ -5,9 +5,8 @@
 namespace {
 
 TEST(CommandLine, OptionsAndErrors) {
-  CommandLine line = ParseCommandLine(
-      {"--headless", "--frames", "120", "--unpaced", "--screenshot", "60:a.png",
-       "--screenshot", "90:dir/b:c.png"});
+  CommandLine line = ParseCommandLine({"--headless", "--frames", "120", "--unpaced", "--screenshot",
+                                       "60:a.png", "--screenshot", "90:dir/b:c.png"});
   EXPECT_EQ(line.action, CommandLine::Action::kRun);
   EXPECT_TRUE(line.headless);
   EXPECT_TRUE(line.run.start.unpaced);
@@ -18,10 +17,15 @@ TEST(CommandLine, OptionsAndErrors) {
 
   EXPECT_EQ(ParseCommandLine({"--help"}).action, CommandLine::Action::kHelp);
   EXPECT_EQ(ParseCommandLine({"--version"}).action, CommandLine::Action::kVersion);
-  for (const auto& bad : std::vector<std::vector<std::string>>{
-           {"--bogus"}, {"--frames"}, {"--frames", "0"}, {"--frames", "-3"},
-           {"--frames", "12x"}, {"--screenshot", "a.png"}, {"--screenshot", "5:"},
-           {"--screenshot"}, {"game"}}) {
+  for (const auto& bad : std::vector<std::vector<std::string>>{{"--bogus"},
+                                                               {"--frames"},
+                                                               {"--frames", "0"},
+                                                               {"--frames", "-3"},
+                                                               {"--frames", "12x"},
+                                                               {"--screenshot", "a.png"},
+                                                               {"--screenshot", "5:"},
+                                                               {"--screenshot"},
+                                                               {"game"}}) {
     const CommandLine parsed = ParseCommandLine(bad);
     EXPECT_EQ(parsed.action, CommandLine::Action::kError) << bad[0];
     EXPECT_FALSE(parsed.error.empty());

@@ -64,7 +64,7 @@ TEST_F(PacingTest, OtherRatesPaceFramesOnAnAbsoluteScheduleReanchoredEverySixty)
   EXPECT_EQ(pacing.base_time(), 51000);
 
   // A late frame: the following ones wait less until they are back on schedule.
-  pacing.Wait();  // 51016
+  pacing.Wait();             // 51016
   kit::test::AdvanceMs(40);  // this frame runs long: 51056
   pacing.Wait();             // target 51033 already passed: no wait
   EXPECT_EQ(kit::win::NowMs(), 51056);

@@ -44,10 +44,10 @@ TEST_F(KeyTest, EveryLogicalKeyFollowsItsKeyboardKey) {
     int logical;
     int code;
   } cases[] = {
-      {Key::kJump, kC},  {Key::kShot, kA},   {Key::kClone, kZ},  {Key::kSideShot, kX},
-      {Key::kUp, kUp},   {Key::kUp, kNum8},  {Key::kDown, kDown}, {Key::kDown, kNum2},
+      {Key::kJump, kC},    {Key::kShot, kA},    {Key::kClone, kZ},     {Key::kSideShot, kX},
+      {Key::kUp, kUp},     {Key::kUp, kNum8},   {Key::kDown, kDown},   {Key::kDown, kNum2},
       {Key::kLeft, kLeft}, {Key::kLeft, kNum4}, {Key::kRight, kRight}, {Key::kRight, kNum6},
-      {Key::kHeal, kS},  {Key::kBarrier, kD}, {Key::kQ, kQ},      {Key::kW, kW},
+      {Key::kHeal, kS},    {Key::kBarrier, kD}, {Key::kQ, kQ},         {Key::kW, kW},
   };
   for (const auto& c : cases) {
     kit::test::ReleaseAll();
@@ -78,11 +78,11 @@ TEST_F(KeyTest, HatDiagonalsCountAsBothDirections) {
     int pov;
     bool up, down, left, right;
   } cases[] = {
-      {-1, false, false, false, false},   {0, true, false, false, false},
-      {4500, true, false, false, true},   {9000, false, false, false, true},
-      {13500, false, true, false, true},  {18000, false, true, false, false},
-      {22500, false, true, true, false},  {27000, false, false, true, false},
-      {31500, true, false, true, false},  {1000, false, false, false, false},
+      {-1, false, false, false, false},    {0, true, false, false, false},
+      {4500, true, false, false, true},    {9000, false, false, false, true},
+      {13500, false, true, false, true},   {18000, false, true, false, false},
+      {22500, false, true, true, false},   {27000, false, false, true, false},
+      {31500, true, false, true, false},   {1000, false, false, false, false},
       {36000, false, false, false, false},
   };
   for (const auto& c : cases) {

@@ -199,7 +199,8 @@ TEST_F(SceneManagerTest, FailedInitLeavesNoCurrentScene) {
   auto broken = manager.RequestScene("Broken", "NULL");
   Frame(manager);
   EXPECT_EQ(manager.Current(), nullptr);
-  EXPECT_TRUE(log_.Contains("SceneManager::ChangeScene FailingInitSceneの初期化に失敗しました(-7)"));
+  EXPECT_TRUE(
+      log_.Contains("SceneManager::ChangeScene FailingInitSceneの初期化に失敗しました(-7)"));
   EXPECT_TRUE(manager.Scenes().IsActive(broken->GetName())) << "it stays registered";
   journal_.lines.clear();
   Frame(manager);
@@ -227,8 +228,8 @@ TEST_F(SceneManagerTest, EndRequestEndsInitializedScenesAndStopsTheLoop) {
   manager.RequestEnd();
   journal_.lines.clear();
   EXPECT_EQ(Frame(manager), 1);
-  EXPECT_EQ(journal_.lines, (std::vector<std::string>{"update Scene_0", "draw Scene_0",
-                                                      "end Scene_0"}));
+  EXPECT_EQ(journal_.lines,
+            (std::vector<std::string>{"update Scene_0", "draw Scene_0", "end Scene_0"}));
 }
 
 TEST_F(SceneManagerTest, NothingRunsUntilTheManagerIsRunning) {
