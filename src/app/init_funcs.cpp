@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/frame_rate_controller.h"
+#include "app/game_play_informations.h"
 #include "app/key.h"
 #include "app/log.h"
 #include "kit/draw.h"
@@ -20,6 +21,9 @@ constexpr const char* kVersion = VELMORA_VERSION;
 constexpr const char* kWindowTitle = "Velmora";
 constexpr int kIconId = 777;
 constexpr int kGraphRefreshHz = 60;
+constexpr const char* kSaveFile = "save_data.sav";
+// Finalize's result when it left a save file that could not be loaded as it was.
+constexpr int kSaveKeptDamaged = -3;
 
 struct KitSettings {
   int window_mode = 0;
@@ -125,12 +129,37 @@ int StartKit(const KitSettings& s) {
   return 0;
 }
 
-void LogStartTime() {
+std::tm LogStartTime() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
   Log("起動日時 > %d/%d/%d %d:%d:%d\n", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
       local.tm_hour, local.tm_min, local.tm_sec);
+  return local;
+}
+
+// Set when a save file was there but could not be read: the shutdown then leaves it alone, so
+// the player's data can still be recovered.
+bool g_keep_damaged_save = false;
+
+int LoadStatistics(const std::tm& now) {
+  const int result = LoadGamePlayInformations(kSaveFile);
+  if (result < 0) {
+    Log("セーブデータの読み込みに失敗しました。(%d)\n", result);
+    g_keep_damaged_save = true;
+    return kStartSaveData;
+  }
+  auto& statistics = GamePlayInformations::GetInstance();
+  if (result == 1) {
+    Log("セーブデータが存在しないため初回起動とします。\n");
+    Log("初回起動です。\n");
+    statistics.SetFirstStart(now.tm_year + 1900, now.tm_mon + 1, now.tm_mday, now.tm_hour,
+                             now.tm_min, now.tm_sec);
+  } else {
+    Log("セーブデータを読み込みました。\n");
+  }
+  statistics.CountStart();
+  return kStartOk;
 }
 
 }  // namespace
@@ -159,8 +188,9 @@ int InitDxLib() {
 }
 
 int Initialize(const StartOptions& options) {
-  LogStartTime();
+  const std::tm now = LogStartTime();
   Log("バージョン > %s\n", kVersion);
+  if (LoadStatistics(now) != kStartOk) return kStartSaveData;
 
   if (FrameRateController::GetInstance().Init(options.unpaced) == 1) {
     Log("画面の垂直同期を無視します。\n");
@@ -174,9 +204,28 @@ int Initialize(const StartOptions& options) {
   return kStartOk;
 }
 
-int Finalize(int /*end_kind*/) {
+int Finalize(int end_kind) {
+  auto& statistics = GamePlayInformations::GetInstance();
+  if (end_kind == kEndError) statistics.CountErrorStop();
+  if (end_kind == kEndTamper) statistics.CountTamperDetection();
+  // After a failed start-up the counter is made here, and the run counts as 0 seconds.
+  const FrameCounter& counter = FrameCounter::GetInstance();
+  const int64_t seconds = (kit::win::NowMs() - counter.start_time()) / 1000;
+  statistics.AddRunTime(static_cast<int64_t>(counter.total_frames()), seconds);
+
   kit::win::Stop();
-  return 0;
+
+  if (g_keep_damaged_save) {
+    Log("読み込めなかったセーブデータを残すため、保存しませんでした。\n");
+    return kSaveKeptDamaged;
+  }
+  const int result = SaveGamePlayInformations(kSaveFile);
+  if (result < 0) {
+    Log("セーブデータを保存できませんでした。(%d)\n", result);
+  } else {
+    Log("セーブデータを保存しました。\n");
+  }
+  return result;
 }
 
 }  // namespace InitFuncs

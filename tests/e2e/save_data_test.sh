@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The save file across runs of the real program: a first start, a second start that reads the
+# save, and a damaged save that stops the start-up and is left as it was.
+# Usage: save_data_test.sh PATH/TO/velmora REPOSITORY_ROOT
+set -u
+game="$1"
+root="$2"
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+expect_log() { grep -qF -- "$2" "$1" || fail "log lacks: $2"; }
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+export VELMORA_HEADLESS=1
+cd "$work"
+cp "$root/velmora.ini" .
+
+"$game" --headless --unpaced --frames 5 || fail "first run exit code $?"
+expect_log game_log.txt "セーブデータが存在しないため初回起動とします。"
+expect_log game_log.txt "初回起動です。"
+expect_log game_log.txt "セーブデータを保存しました。"
+[ -s save_data.sav ] || fail "no save file after the first run"
+[ ! -e save_data.sav.tmp ] || fail "temporary save left behind"
+
+"$game" --headless --unpaced --frames 5 || fail "second run exit code $?"
+expect_log game_log.txt "セーブデータを読み込みました。"
+grep -qF "初回起動です。" game_log.txt && fail "second run counted as the first"
+
+# A damaged save: start-up fails with -5 and the file stays byte for byte.
+printf 'damaged' >>save_data.sav
+cp save_data.sav damaged.copy
+"$game" --headless --unpaced --frames 5
+code=$?
+[ "$code" -eq 255 ] || fail "damaged save exit code $code, wanted 255"
+expect_log game_log.txt "セーブデータの読み込みに失敗しました。(-1)"
+expect_log game_log.txt "初期化に失敗しました。(-5)"
+cmp -s save_data.sav damaged.copy || fail "the damaged save was overwritten"
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures failed"
+  exit 1
+fi
+echo "save data: all runs behaved"
