@@ -62,6 +62,10 @@ void InputHandleEvent(const SDL_Event& event);
 void InputStart();
 void InputStop();
 
+// The audio device, opened and closed with the window.
+void SoundStart();
+void SoundStop();
+
 // The texture behind a draw target handle, or null.
 SDL_Texture* TargetTexture(Handle target);
 

@@ -126,6 +126,7 @@ void SetPlanetIcon(SDL_Window* window) {
 void DestroyAll() {
   auto& c = core();
   detail::InputStop();
+  detail::SoundStop();
   if (c.back_buffer != nullptr) SDL_DestroyTexture(c.back_buffer);
   if (c.renderer != nullptr) SDL_DestroyRenderer(c.renderer);
   if (c.window != nullptr) SDL_DestroyWindow(c.window);
@@ -268,6 +269,7 @@ int Start() {
   SDL_SetRenderDrawColor(c.renderer, 0, 0, 0, 255);
   SDL_RenderClear(c.renderer);
   detail::InputStart();
+  detail::SoundStart();
   return 0;
 }
 
