@@ -61,6 +61,22 @@ DataBlock::Statement SplitFields(std::string_view text) {
 
 }  // namespace
 
+DataBlock::~DataBlock() {
+  // Children are let go of one level at a time here, so that a deeply nested file cannot
+  // exhaust the stack with destructors calling destructors.
+  std::vector<std::shared_ptr<DataBlock>> pending;
+  for (auto& [name, child] : children_) pending.push_back(std::move(child));
+  children_.clear();
+  while (!pending.empty()) {
+    std::shared_ptr<DataBlock> block = std::move(pending.back());
+    pending.pop_back();
+    if (block && block.use_count() == 1) {
+      for (auto& [name, child] : block->children_) pending.push_back(std::move(child));
+      block->children_.clear();
+    }
+  }
+}
+
 void DataBlock::AddChild(const std::string& name, std::shared_ptr<DataBlock> child) {
   children_.emplace(name, std::move(child));
 }

@@ -14,6 +14,11 @@ class DataBlock {
   // Several children may share a name; among them, the order of the text is kept.
   using Children = std::multimap<std::string, std::shared_ptr<DataBlock>>;
 
+  DataBlock() = default;
+  ~DataBlock();
+  DataBlock(const DataBlock&) = delete;
+  DataBlock& operator=(const DataBlock&) = delete;
+
   // The first child of that name, or null.
   std::shared_ptr<DataBlock> FindChild(const std::string& name) const;
   // The first child of that name; raises std::out_of_range when there is none.

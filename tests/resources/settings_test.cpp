@@ -5,8 +5,8 @@
 #include <string>
 
 #include "app/log.h"
-#include "resources/init_datas.h"
 #include "resources/ini_loader.h"
+#include "resources/init_datas.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -36,8 +36,8 @@ TEST(IniFile, LinesAndHeaders) {
       "a=b=c\n"
       "no equals sign\n"
       "\n"
-      "[]\n"                       // too short to be a header: a line without "="
-      "[System] \n"                // a byte after the bracket: not a header either
+      "[]\n"         // too short to be a header: a line without "="
+      "[System] \n"  // a byte after the bracket: not a header either
       "[ Init ]\n"
       "Inner=1\n"
       "[System]\n"

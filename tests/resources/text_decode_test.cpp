@@ -12,10 +12,10 @@ TEST(TextDecode, Utf8KeptBomDroppedCp932Converted) {
       {"plain ascii", "plain ascii"},
       {"\xEF\xBB\xBFwith bom", "with bom"},
       {"日本語", "日本語"},
-      {"\x95\x5C", "表"},                  // trail byte 0x5C, the backslash
-      {"\x83\x7D", "マ"},                  // trail byte 0x7D, the closing brace
+      {"\x95\x5C", "表"},  // trail byte 0x5C, the backslash
+      {"\x83\x7D", "マ"},  // trail byte 0x7D, the closing brace
       {"\x82\xA0\x82\xA2", "あい"},
-      {"ok\x81", "ok\xEF\xBF\xBD"},        // a lead byte cut off at the end
+      {"ok\x81", "ok\xEF\xBF\xBD"},  // a lead byte cut off at the end
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(text::DecodeResourceText(c.bytes), c.text) << c.bytes;
