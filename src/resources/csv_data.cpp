@@ -1,0 +1,66 @@
+#include "resources/csv_data.h"
+
+#include <string_view>
+
+#include "app/log.h"
+#include "resources/text_decode.h"
+
+namespace {
+
+// Carriage returns vanish wherever they stand, so CR LF, LF and stray CRs all read alike;
+// blank lines are dropped.
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (const char c : text) {
+    if (c == '\r') continue;
+    if (c == '\n') {
+      if (!line.empty()) lines.push_back(std::move(line));
+      line.clear();
+      continue;
+    }
+    line += c;
+  }
+  if (!line.empty()) lines.push_back(std::move(line));
+  return lines;
+}
+
+std::vector<std::string> SplitFields(const std::string& line) {
+  std::vector<std::string> fields;
+  size_t start = 0;
+  for (;;) {
+    const size_t comma = line.find(',', start);
+    if (comma == std::string::npos) {
+      fields.push_back(line.substr(start));
+      return fields;
+    }
+    fields.push_back(line.substr(start, comma - start));
+    start = comma + 1;
+  }
+}
+
+}  // namespace
+
+int ReadCSV(CSVData& table, const char* data, size_t size) {
+  if (data == nullptr) return -1;
+  // Decoded first: a Shift-JIS list then splits like a UTF-8 one, since no byte of a UTF-8
+  // multi-byte character is a comma or a line end.
+  const std::vector<std::string> lines =
+      SplitLines(text::DecodeResourceText(std::string_view(data, size)));
+  table.clear();
+  if (lines.empty()) {
+    Log("csvファイルの読み込みエラー。:行の抽出に失敗しました。\n");
+    return -1;
+  }
+  int number = 0;
+  for (const std::string& line : lines) {
+    ++number;
+    std::vector<std::string> fields = SplitFields(line);
+    if (fields.empty()) {
+      Log("csvファイルの読み込みエラー。:データの抽出に失敗しました(%d行目)。\n", number);
+      return -1;
+    }
+    table.push_back(std::move(fields));
+  }
+  return 0;
+}
