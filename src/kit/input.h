@@ -43,10 +43,10 @@ enum PadBit : int {
   kPadLeft = 0x2,
   kPadRight = 0x4,
   kPadUp = 0x8,
-  kPadButton1 = 0x10,  // Z
-  kPadButton2 = 0x20,  // X
-  kPadButton3 = 0x40,  // C
-  kPadButton4 = 0x80,  // A
+  kPadButton1 = 0x10,   // Z
+  kPadButton2 = 0x20,   // X
+  kPadButton3 = 0x40,   // C
+  kPadButton4 = 0x80,   // A
   kPadButton5 = 0x100,  // S
   kPadButton6 = 0x200,  // D
   kPadButton7 = 0x400,  // Q

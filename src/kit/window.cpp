@@ -102,6 +102,7 @@ int Round(double value) { return static_cast<int>(std::lround(value)); }
 void DestroyAll() {
   auto& c = core();
   detail::InputStop();
+  detail::ReleaseTextures();
   if (c.back_buffer != nullptr) SDL_DestroyTexture(c.back_buffer);
   if (c.renderer != nullptr) SDL_DestroyRenderer(c.renderer);
   if (c.window != nullptr) SDL_DestroyWindow(c.window);
@@ -179,8 +180,7 @@ int SetSurface(int width, int height, int /*color_bits*/, int /*refresh_hz*/) {
 }
 
 int SetWindowScale(double scale_x, double scale_y) {
-  if (!(scale_x > 0.0) || !(scale_y > 0.0) || !std::isfinite(scale_x) ||
-      !std::isfinite(scale_y)) {
+  if (!(scale_x > 0.0) || !(scale_y > 0.0) || !std::isfinite(scale_x) || !std::isfinite(scale_y)) {
     return -1;
   }
   auto& c = core();
@@ -228,8 +228,8 @@ int Start() {
     DestroyAll();
     return -1;
   }
-  c.back_buffer = SDL_CreateTexture(c.renderer, SDL_PIXELFORMAT_RGB888,
-                                    SDL_TEXTUREACCESS_TARGET, c.surface_w, c.surface_h);
+  c.back_buffer = SDL_CreateTexture(c.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
+                                    c.surface_w, c.surface_h);
   if (c.back_buffer == nullptr) {
     Diagnose("kit: no drawing surface of %dx%d: %s", c.surface_w, c.surface_h, SDL_GetError());
     DestroyAll();
@@ -241,6 +241,7 @@ int Start() {
   c.minimized = false;
   c.target = kBackBuffer;
   SDL_SetRenderTarget(c.renderer, c.back_buffer);
+  detail::ResetView();
   SDL_SetRenderDrawColor(c.renderer, 0, 0, 0, 255);
   SDL_RenderClear(c.renderer);
   detail::InputStart();

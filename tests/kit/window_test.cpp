@@ -73,13 +73,13 @@ TEST(KitWindow, InactiveWindowSuspendsUnlessKeptRunning) {
 TEST(KitWindow, HeadlessBoxesAnswerByThemselves) {
   EXPECT_EQ(kit::sys::MessageBox(nullptr, "text", "caption", kit::sys::kIconError, kit::sys::kOk),
             kit::sys::kAnswerOk);
-  EXPECT_EQ(kit::sys::MessageBox(nullptr, "開きますか", "確認", kit::sys::kIconInfo,
-                                 kit::sys::kOkCancel),
-            kit::sys::kAnswerCancel);
+  EXPECT_EQ(
+      kit::sys::MessageBox(nullptr, "開きますか", "確認", kit::sys::kIconInfo, kit::sys::kOkCancel),
+      kit::sys::kAnswerCancel);
   kit::test::SetBoxAnswer(kit::sys::kAnswerOk);
-  EXPECT_EQ(kit::sys::MessageBox(nullptr, "開きますか", "確認", kit::sys::kIconInfo,
-                                 kit::sys::kOkCancel),
-            kit::sys::kAnswerOk);
+  EXPECT_EQ(
+      kit::sys::MessageBox(nullptr, "開きますか", "確認", kit::sys::kIconInfo, kit::sys::kOkCancel),
+      kit::sys::kAnswerOk);
   kit::test::SetBoxAnswer(0);
 }
 
