@@ -41,6 +41,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         return Fail("--frames needs a number of frames greater than 0");
       }
       ++i;
+    } else if (arg == "--seed") {
+      uint64_t seed = 0;
+      const bool zero = has_value && args[i + 1] == "0";
+      if (!zero && (!has_value || !ParseCount(args[i + 1], &seed) || seed > UINT32_MAX)) {
+        return Fail("--seed needs a number from 0 to 4294967295");
+      }
+      line.seed = static_cast<uint32_t>(seed);
+      ++i;
     } else if (arg == "--screenshot") {
       const std::string value = has_value ? args[i + 1] : "";
       const size_t colon = value.find(':');
@@ -66,6 +74,7 @@ std::string UsageText(const std::string& program) {
          "  --headless            no window or sound (also VELMORA_HEADLESS=1)\n"
          "  --frames N            end normally after N frames\n"
          "  --unpaced             no vsync or frame pacing: run as fast as possible\n"
+         "  --seed N              start the random numbers from N (0 to 4294967295)\n"
          "  --screenshot N:FILE   write the drawing surface after frame N to FILE (PNG);\n"
          "                        may be given more than once\n"
          "  --version             print the version and exit\n"

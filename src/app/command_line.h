@@ -1,6 +1,8 @@
 // The program's command-line options.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@ struct CommandLine {
   enum class Action { kRun, kHelp, kVersion, kError };
   Action action = Action::kRun;
   bool headless = false;
+  std::optional<uint32_t> seed;  // fixes the random numbers, for repeatable runs
   RunOptions run;
   std::string error;  // what was wrong, for kError
 };

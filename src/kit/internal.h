@@ -3,11 +3,36 @@
 
 #include <SDL.h>
 
+#include <functional>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "kit/kit.h"
 
 namespace kit::detail {
+
+// One entry of the picture table. Pictures keep their pixels on the CPU and make their texture
+// when first drawn, so they can be made before the window exists. Screens are draw targets and live
+// only while the layer runs. A derived picture shows a rectangle of its source's pixels.
+struct Picture {
+  bool alive = false;
+  bool screen = false;
+  bool alpha = true;              // screens without alpha are opaque
+  SDL_Surface* pixels = nullptr;  // ARGB8888; pictures only
+  SDL_Texture* texture = nullptr;
+  Handle source = kInvalidHandle;  // derived pictures: the picture they show part of
+  SDL_Rect rect{0, 0, 0, 0};       // the shown part, in the root texture's pixels
+};
+
+// How world coordinates reach the pixels of the draw target (see kit/world.h).
+struct View {
+  bool valid = false;  // false: world drawing draws nothing
+  double cx = 0, cy = 0;
+  double scale = 1;  // target pixels per world unit
+  double cos = 1, sin = 0;
+  double half_w = 0, half_h = 0;
+};
 
 struct Core {
   // Set-up, kept from before Start.
@@ -29,6 +54,12 @@ struct Core {
   double next_present_ms = 0;   // schedule of the vsync stand-in
   Handle target = kBackBuffer;
   int filter = 0;
+  int blend_mode = 0;
+  int blend_param = 255;
+  int tint_r = 255, tint_g = 255, tint_b = 255;
+  View view;
+  std::vector<Picture> pictures;
+  SDL_Texture* scratch = nullptr;  // subtractive drawing where the renderer cannot subtract
 
   bool keep_running_inactive = false;
   bool focused = true;
@@ -68,5 +99,26 @@ void SoundStop();
 
 // The texture behind a draw target handle, or null.
 SDL_Texture* TargetTexture(Handle target);
+// Size of a draw target; false for no target.
+bool TargetSize(Handle target, int* width, int* height);
+// Makes world coordinates equal the pixels of the current target (done on every target change).
+void ResetView();
+// Frees every picture and screen; called when the layer stops, because the textures die with
+// the renderer.
+void ReleaseTextures();
+// The texture to draw a picture from and the part of it the handle shows; false for a dead
+// handle or when the texture cannot be made.
+bool ResolvePicture(Handle picture, SDL_Texture** texture, SDL_Rect* part);
+
+// Draws under the blend state, brightness and filter in force. `texture` is the picture drawn,
+// or null for primitives in `color`; `use_alpha` lets the picture's alpha count in the opaque
+// mode. `bounds` holds every pixel `draw` may touch (target pixels). `modulation` receives the
+// colour and alpha the drawing is multiplied by, for calls that pass them per vertex. `draw`
+// issues the renderer calls and returns 0 or -1.
+int DrawBlended(SDL_Texture* texture, bool use_alpha, Color color, const SDL_FRect& bounds,
+                SDL_Color* modulation, const std::function<int()>& draw);
+
+// The drawing calls of the layer, recorded for tests when a test asked for it.
+void Record(const char* kind, std::initializer_list<double> args, int color);
 
 }  // namespace kit::detail

@@ -2,39 +2,197 @@
 
 #include <SDL_image.h>
 
+#include <cstring>
+#include <utility>
+
 #include "kit/internal.h"
 
-namespace kit::screen {
+namespace kit {
+namespace detail {
+namespace {
 
-using detail::core;
+Picture* Find(Handle handle) {
+  auto& pictures = core().pictures;
+  if (handle < 0 || static_cast<size_t>(handle) >= pictures.size()) return nullptr;
+  Picture& picture = pictures[handle];
+  return picture.alive ? &picture : nullptr;
+}
 
-int SavePng(Handle target, const char* path) {
-  auto& c = core();
-  SDL_Texture* texture = detail::TargetTexture(target);
-  if (!c.started || texture == nullptr || path == nullptr) return -1;
-  int width = 0;
-  int height = 0;
-  if (SDL_QueryTexture(texture, nullptr, nullptr, &width, &height) != 0) return -1;
-  SDL_Surface* pixels =
-      SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (pixels == nullptr) return -1;
-  SDL_SetRenderTarget(c.renderer, texture);
-  int result = SDL_RenderReadPixels(c.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels->pixels,
-                                    pixels->pitch);
-  SDL_SetRenderTarget(c.renderer, detail::TargetTexture(c.target));
-  if (result == 0 && target == kBackBuffer) {
-    // The drawing surface has no alpha of its own: the picture is opaque.
-    SDL_SetSurfaceBlendMode(pixels, SDL_BLENDMODE_NONE);
-    auto* row = static_cast<Uint8*>(pixels->pixels);
-    for (int y = 0; y < height; ++y, row += pixels->pitch) {
-      auto* px = reinterpret_cast<Uint32*>(row);
-      for (int x = 0; x < width; ++x) px[x] |= 0xFF000000u;
+void Release(Picture& picture) {
+  if (picture.texture != nullptr && picture.source == kInvalidHandle) {
+    SDL_DestroyTexture(picture.texture);
+  }
+  if (picture.pixels != nullptr) SDL_FreeSurface(picture.pixels);
+  picture = Picture{};
+}
+
+// Handles are never reused, so a stale handle kept by some object can never reach a picture
+// made later.
+Handle Add(const Picture& picture) {
+  auto& pictures = core().pictures;
+  pictures.push_back(picture);
+  pictures.back().alive = true;
+  return static_cast<Handle>(pictures.size() - 1);
+}
+
+}  // namespace
+
+bool ResolvePicture(Handle handle, SDL_Texture** texture, SDL_Rect* part) {
+  Picture* picture = Find(handle);
+  if (picture == nullptr) return false;
+  *part = picture->rect;
+  Picture* root = picture;
+  if (picture->source != kInvalidHandle) root = Find(picture->source);
+  if (root == nullptr) return false;
+  if (root->texture == nullptr) {
+    auto& c = core();
+    if (!c.started || root->pixels == nullptr) return false;
+    root->texture = SDL_CreateTextureFromSurface(c.renderer, root->pixels);
+    if (root->texture == nullptr) {
+      Diagnose("kit: a picture could not be made a texture: %s", SDL_GetError());
+      return false;
     }
   }
-  if (result == 0) result = IMG_SavePNG(pixels, path);
+  *texture = root->texture;
+  return true;
+}
+
+void ReleaseTextures() {
+  auto& c = core();
+  for (Picture& picture : c.pictures) {
+    if (picture.alive) Release(picture);
+  }
+  if (c.scratch != nullptr) SDL_DestroyTexture(c.scratch);
+  c.scratch = nullptr;
+}
+
+}  // namespace detail
+
+namespace screen {
+
+using detail::core;
+using detail::Picture;
+
+Handle FromPixels(const Pixels& pixels) {
+  if (pixels.width <= 0 || pixels.height <= 0 ||
+      pixels.argb.size() != static_cast<size_t>(pixels.width) * pixels.height) {
+    return kInvalidHandle;
+  }
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormat(0, pixels.width, pixels.height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (surface == nullptr) return kInvalidHandle;
+  auto* row = static_cast<Uint8*>(surface->pixels);
+  for (int y = 0; y < pixels.height; ++y, row += surface->pitch) {
+    std::memcpy(row, &pixels.argb[static_cast<size_t>(y) * pixels.width], pixels.width * 4);
+  }
+  SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_BLEND);
+  Picture picture;
+  picture.pixels = surface;
+  picture.rect = SDL_Rect{0, 0, pixels.width, pixels.height};
+  return detail::Add(picture);
+}
+
+Handle Sub(Handle source, int x, int y, int width, int height) {
+  const Picture* parent = detail::Find(source);
+  if (parent == nullptr || width <= 0 || height <= 0 || x < 0 || y < 0 ||
+      x + width > parent->rect.w || y + height > parent->rect.h) {
+    return kInvalidHandle;
+  }
+  Picture picture;
+  picture.alpha = parent->alpha;
+  picture.source = parent->source != kInvalidHandle ? parent->source : source;
+  picture.rect = SDL_Rect{parent->rect.x + x, parent->rect.y + y, width, height};
+  return detail::Add(picture);
+}
+
+Handle NewScreen(int width, int height, bool alpha) {
+  auto& c = core();
+  if (!c.started || width <= 0 || height <= 0) return kInvalidHandle;
+  SDL_Texture* texture =
+      SDL_CreateTexture(c.renderer, alpha ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888,
+                        SDL_TEXTUREACCESS_TARGET, width, height);
+  if (texture == nullptr) {
+    detail::Diagnose("kit: no screen of %dx%d: %s", width, height, SDL_GetError());
+    return kInvalidHandle;
+  }
+  SDL_SetRenderTarget(c.renderer, texture);
+  SDL_SetRenderDrawColor(c.renderer, 0, 0, 0, 0);
+  SDL_RenderClear(c.renderer);
+  SDL_SetRenderTarget(c.renderer, detail::TargetTexture(c.target));
+  Picture picture;
+  picture.screen = true;
+  picture.alpha = alpha;
+  picture.texture = texture;
+  picture.rect = SDL_Rect{0, 0, width, height};
+  return detail::Add(picture);
+}
+
+int Size(Handle handle, int* width, int* height) {
+  const Picture* picture = detail::Find(handle);
+  if (picture == nullptr) return -1;
+  if (width != nullptr) *width = picture->rect.w;
+  if (height != nullptr) *height = picture->rect.h;
+  return 0;
+}
+
+int Free(Handle handle) {
+  Picture* picture = detail::Find(handle);
+  if (picture == nullptr) return -1;
+  auto& c = core();
+  if (handle == c.target) {
+    // Drawing goes back to the surface rather than into a freed screen.
+    c.target = kBackBuffer;
+    if (c.started) SDL_SetRenderTarget(c.renderer, c.back_buffer);
+    detail::ResetView();
+  }
+  detail::Release(*picture);
+  return 0;
+}
+
+void FreeAll() {
+  auto& c = core();
+  for (size_t i = 0; i < c.pictures.size(); ++i) {
+    if (c.pictures[i].alive) Free(static_cast<Handle>(i));
+  }
+}
+
+int ReadPixels(Handle target, Pixels* out) {
+  auto& c = core();
+  SDL_Texture* texture = detail::TargetTexture(target);
+  int width = 0;
+  int height = 0;
+  if (!c.started || texture == nullptr || out == nullptr ||
+      !detail::TargetSize(target, &width, &height)) {
+    return -1;
+  }
+  Pixels pixels;
+  pixels.width = width;
+  pixels.height = height;
+  pixels.argb.resize(static_cast<size_t>(width) * height);
+  SDL_SetRenderTarget(c.renderer, texture);
+  const int result = SDL_RenderReadPixels(c.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                          pixels.argb.data(), width * 4);
+  SDL_SetRenderTarget(c.renderer, detail::TargetTexture(c.target));
+  if (result != 0) return -1;
+  if (target == kBackBuffer) {
+    for (uint32_t& px : pixels.argb) px |= 0xFF000000u;  // the surface has no alpha of its own
+  }
+  *out = std::move(pixels);
+  return 0;
+}
+
+int SavePng(Handle target, const char* path) {
+  Pixels pixels;
+  if (path == nullptr || ReadPixels(target, &pixels) != 0) return -1;
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(pixels.argb.data(), pixels.width, pixels.height, 32,
+                                         pixels.width * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (surface == nullptr) return -1;
+  const int result = IMG_SavePNG(surface, path);
   if (result != 0) detail::Diagnose("kit: %s could not be written: %s", path, SDL_GetError());
-  SDL_FreeSurface(pixels);
+  SDL_FreeSurface(surface);
   return result == 0 ? 0 : -1;
 }
 
-}  // namespace kit::screen
+}  // namespace screen
+}  // namespace kit

@@ -1,12 +1,44 @@
-// Whole-surface operations: writing a target out as a picture file.
+// Pictures and screens: the table of handles behind everything that can be drawn or drawn on.
+// Pictures hold pixels; screens are draw targets of their own. Both are drawn with the
+// picture calls of kit/draw.h.
 #pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
 
 #include "kit/kit.h"
 
 namespace kit::screen {
 
-// Writes the pixels of a draw target (kBackBuffer for the drawing surface) to a PNG file.
-// 0 or -1.
+// Pixels as 0xAARRGGBB, row by row from the top left.
+struct Pixels {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> argb;
+
+  uint32_t At(int x, int y) const { return argb[static_cast<std::size_t>(y) * width + x]; }
+  int Alpha(int x, int y) const { return static_cast<int>(At(x, y) >> 24); }
+};
+
+// A picture made from a copy of `pixels`; kInvalidHandle for an empty or inconsistent image.
+// Works before the layer has started.
+Handle FromPixels(const Pixels& pixels);
+// A picture showing the rectangle (x, y, w, h) of `source`, sharing its pixels. Fails when the
+// rectangle does not lie inside the source.
+Handle Sub(Handle source, int x, int y, int width, int height);
+// A screen to draw on, cleared to black (transparent with alpha). Needs the running layer.
+Handle NewScreen(int width, int height, bool alpha);
+// 0, or -1 for a dead handle.
+int Size(Handle handle, int* width, int* height);
+// Frees a picture or a screen; pictures derived from it stop drawing. 0 or -1.
+int Free(Handle handle);
+// Frees every picture and screen.
+void FreeAll();
+
+// Reads the pixels of a draw target (kBackBuffer, whose alpha reads 255, or a screen). 0 or -1.
+int ReadPixels(Handle target, Pixels* out);
+// Writes the pixels of a draw target to a PNG file. 0 or -1.
 int SavePng(Handle target, const char* path);
 
 }  // namespace kit::screen

@@ -1,5 +1,7 @@
 #include "kit/system.h"
 
+#include <random>
+
 #include "kit/internal.h"
 #include "kit/testing.h"
 
@@ -52,6 +54,22 @@ int MessageBox(void* owner, const char* text, const char* caption, int icon, int
   return pressed;
 }
 
+namespace {
+
+std::mt19937& Generator() {
+  static auto* generator = new std::mt19937(std::random_device{}());
+  return *generator;
+}
+
+}  // namespace
+
+int Rand(int max) {
+  if (max <= 0) return 0;
+  return std::uniform_int_distribution<int>(0, max)(Generator());
+}
+
+void SeedRand(uint32_t seed) { Generator().seed(seed); }
+
 int RefreshRate() {
   if (core().refresh_override >= 0) return core().refresh_override;
   if (detail::EnsureVideo() != 0) return 0;
@@ -62,9 +80,45 @@ int RefreshRate() {
 
 }  // namespace kit::sys
 
+namespace kit::detail {
+namespace {
+
+struct Recorder {
+  bool on = false;
+  std::vector<test::DrawCall> calls;
+};
+Recorder& recorder() {
+  static auto* state = new Recorder;
+  return *state;
+}
+
+}  // namespace
+
+void Record(const char* kind, std::initializer_list<double> args, int color) {
+  auto& r = recorder();
+  if (!r.on) return;
+  const auto& c = core();
+  test::DrawCall call;
+  call.kind = kind;
+  call.args = args;
+  call.color = color;
+  call.blend_mode = c.blend_mode;
+  call.blend_param = c.blend_param;
+  call.brightness[0] = c.tint_r;
+  call.brightness[1] = c.tint_g;
+  call.brightness[2] = c.tint_b;
+  r.calls.push_back(std::move(call));
+}
+
+}  // namespace kit::detail
+
 namespace kit::test {
 
 using detail::core;
+
+void RecordDraws(bool on) { detail::recorder().on = on; }
+const std::vector<DrawCall>& DrawCalls() { return detail::recorder().calls; }
+void ClearDrawCalls() { detail::recorder().calls.clear(); }
 
 void UseVirtualClock(bool on) { core().virtual_clock = on; }
 void SetVirtualMs(long long ms) { core().virtual_ms = ms; }

@@ -1,5 +1,7 @@
-// Message boxes, display facts and other services of the desktop.
+// Message boxes, display facts, random numbers and other services of the desktop.
 #pragma once
+
+#include <cstdint>
 
 #include "kit/kit.h"
 
@@ -16,5 +18,10 @@ int MessageBox(void* owner, const char* text, const char* caption, int icon, int
 
 // Vertical refresh rate of the primary display in Hz; 0 when unknown (the dummy driver).
 int RefreshRate();
+
+// A random integer from 0 to `max`, both included (0 when max < 0). The generator starts from
+// a seed of its own each run unless SeedRand fixes it, which makes runs repeatable.
+int Rand(int max);
+void SeedRand(uint32_t seed);
 
 }  // namespace kit::sys

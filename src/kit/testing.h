@@ -2,6 +2,9 @@
 // answers for message boxes and a refresh rate of choice.
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace kit::test {
 
 // With the virtual clock, NowMs reads a counter that only AdvanceMs and SleepMs move.
@@ -28,5 +31,19 @@ void SetRefreshRate(int hz);
 // How many times a timed wait actually waited, and for how many milliseconds in all.
 int SleepCount();
 long long SleptMs();
+
+// One drawing call as the game asked for it, with the draw state in force.
+struct DrawCall {
+  std::string kind;  // "box", "frame", "line", "circle", "disc", "picture", "world_line", ...
+  std::vector<double> args;
+  int color = 0;
+  int blend_mode = 0;
+  int blend_param = 0;
+  int brightness[3] = {0, 0, 0};
+};
+// While recording is on, every drawing call is kept, whether the layer runs or not.
+void RecordDraws(bool on);
+const std::vector<DrawCall>& DrawCalls();
+void ClearDrawCalls();
 
 }  // namespace kit::test

@@ -127,6 +127,7 @@ void DestroyAll() {
   auto& c = core();
   detail::InputStop();
   detail::SoundStop();
+  detail::ReleaseTextures();
   if (c.back_buffer != nullptr) SDL_DestroyTexture(c.back_buffer);
   if (c.renderer != nullptr) SDL_DestroyRenderer(c.renderer);
   if (c.window != nullptr) SDL_DestroyWindow(c.window);
@@ -266,6 +267,7 @@ int Start() {
   c.minimized = false;
   c.target = kBackBuffer;
   SDL_SetRenderTarget(c.renderer, c.back_buffer);
+  detail::ResetView();
   SDL_SetRenderDrawColor(c.renderer, 0, 0, 0, 255);
   SDL_RenderClear(c.renderer);
   detail::InputStart();

@@ -15,6 +15,14 @@ TEST(CommandLine, OptionsAndErrors) {
   EXPECT_EQ(line.run.loop.screenshots[1].first, 90u);
   EXPECT_EQ(line.run.loop.screenshots[1].second, "dir/b:c.png");
 
+  EXPECT_FALSE(line.seed.has_value());
+  for (const auto& [text, seed] : std::vector<std::pair<std::string, uint32_t>>{
+           {"0", 0}, {"42", 42}, {"4294967295", 4294967295u}}) {
+    const CommandLine seeded = ParseCommandLine({"--seed", text});
+    ASSERT_EQ(seeded.action, CommandLine::Action::kRun) << text;
+    EXPECT_EQ(seeded.seed, seed);
+  }
+
   EXPECT_EQ(ParseCommandLine({"--help"}).action, CommandLine::Action::kHelp);
   EXPECT_EQ(ParseCommandLine({"--version"}).action, CommandLine::Action::kVersion);
   for (const auto& bad : std::vector<std::vector<std::string>>{{"--bogus"},
@@ -25,7 +33,11 @@ TEST(CommandLine, OptionsAndErrors) {
                                                                {"--screenshot", "a.png"},
                                                                {"--screenshot", "5:"},
                                                                {"--screenshot"},
-                                                               {"game"}}) {
+                                                               {"game"},
+                                                               {"--seed"},
+                                                               {"--seed", "-1"},
+                                                               {"--seed", "4294967296"},
+                                                               {"--seed", "x"}}) {
     const CommandLine parsed = ParseCommandLine(bad);
     EXPECT_EQ(parsed.action, CommandLine::Action::kError) << bad[0];
     EXPECT_FALSE(parsed.error.empty());

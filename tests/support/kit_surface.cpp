@@ -1,0 +1,37 @@
+#include "support/kit_surface.h"
+
+#include <filesystem>
+
+#include "kit/draw.h"
+#include "kit/window.h"
+
+KitSurface::KitSurface(int width, int height) {
+  kit::win::SetSurface(width, height, 32, 60);
+  ok_ = kit::win::Start() == 0;
+  kit::draw::SetBlend(kit::draw::kBlendNone, 255);
+  kit::draw::SetBrightness(255, 255, 255);
+  kit::draw::SetFilter(kit::draw::kNearest);
+}
+
+KitSurface::~KitSurface() { kit::win::Stop(); }
+
+const kit::screen::Pixels& KitSurface::Read() {
+  kit::screen::ReadPixels(kit::kBackBuffer, &pixels_);
+  return pixels_;
+}
+
+uint32_t KitSurface::Rgb(int x, int y) { return Read().At(x, y) & 0xFFFFFFu; }
+
+void KitSurface::Save(const std::string& name) {
+  const std::filesystem::path folder = VELMORA_TEST_PICTURE_DIR;
+  std::filesystem::create_directories(folder);
+  kit::screen::SavePng(kit::kBackBuffer, (folder / (name + ".png")).c_str());
+}
+
+kit::screen::Pixels SolidPixels(int width, int height, uint32_t argb) {
+  kit::screen::Pixels pixels;
+  pixels.width = width;
+  pixels.height = height;
+  pixels.argb.assign(static_cast<size_t>(width) * height, argb);
+  return pixels;
+}
