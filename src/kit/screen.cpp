@@ -92,6 +92,39 @@ Handle FromPixels(const Pixels& pixels) {
   return detail::Add(picture);
 }
 
+namespace {
+
+// Takes over a decoded image: converted to the table's pixel layout and added.
+Handle AddDecoded(SDL_Surface* decoded, const char* what) {
+  if (decoded == nullptr) {
+    detail::Diagnose("kit: a picture could not be decoded (%s): %s", what, IMG_GetError());
+    return kInvalidHandle;
+  }
+  SDL_Surface* surface = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(decoded);
+  if (surface == nullptr) return kInvalidHandle;
+  SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_BLEND);
+  Picture picture;
+  picture.pixels = surface;
+  picture.rect = SDL_Rect{0, 0, surface->w, surface->h};
+  return detail::Add(picture);
+}
+
+}  // namespace
+
+Handle FromMemory(const void* bytes, int size) {
+  if (bytes == nullptr || size <= 0) return kInvalidHandle;
+  SDL_RWops* stream = SDL_RWFromConstMem(bytes, size);
+  if (stream == nullptr) return kInvalidHandle;
+  // IMG_Load_RW decodes everything at once, so the caller may free the bytes afterwards.
+  return AddDecoded(IMG_Load_RW(stream, 1), "memory");
+}
+
+Handle FromFile(const char* path) {
+  if (path == nullptr || *path == '\0') return kInvalidHandle;
+  return AddDecoded(IMG_Load(path), path);
+}
+
 Handle Sub(Handle source, int x, int y, int width, int height) {
   const Picture* parent = detail::Find(source);
   if (parent == nullptr || width <= 0 || height <= 0 || x < 0 || y < 0 ||

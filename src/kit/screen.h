@@ -24,6 +24,11 @@ struct Pixels {
 // A picture made from a copy of `pixels`; kInvalidHandle for an empty or inconsistent image.
 // Works before the layer has started.
 Handle FromPixels(const Pixels& pixels);
+// A picture from an image file (PNG, JPEG, BMP, ...) held in memory; the bytes are decoded at
+// once and may be freed afterwards. kInvalidHandle when they are no picture.
+Handle FromMemory(const void* bytes, int size);
+// A picture from an image file on disk.
+Handle FromFile(const char* path);
 // A picture showing the rectangle (x, y, w, h) of `source`, sharing its pixels. Fails when the
 // rectangle does not lie inside the source.
 Handle Sub(Handle source, int x, int y, int width, int height);

@@ -70,6 +70,34 @@ int Rand(int max) {
 
 void SeedRand(uint32_t seed) { Generator().seed(seed); }
 
+namespace {
+
+// The debug log keeps the screen readable: older lines scroll away.
+constexpr size_t kDebugLineLimit = 24;
+
+std::deque<std::string>& debug_lines() {
+  static auto* lines = new std::deque<std::string>;
+  return *lines;
+}
+
+}  // namespace
+
+void DebugPrint(const char* text) {
+  if (text == nullptr) return;
+  auto& lines = debug_lines();
+  if (lines.empty()) lines.emplace_back();
+  for (const char* c = text; *c != '\0'; ++c) {
+    if (*c == '\n') {
+      lines.emplace_back();
+    } else {
+      lines.back() += *c;
+    }
+  }
+  while (lines.size() > kDebugLineLimit) lines.pop_front();
+}
+
+const std::deque<std::string>& DebugLines() { return debug_lines(); }
+
 int RefreshRate() {
   if (core().refresh_override >= 0) return core().refresh_override;
   if (detail::EnsureVideo() != 0) return 0;

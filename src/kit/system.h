@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <string>
 
 #include "kit/kit.h"
 
@@ -23,5 +25,11 @@ int RefreshRate();
 // a seed of its own each run unless SeedRand fixes it, which makes runs repeatable.
 int Rand(int max);
 void SeedRand(uint32_t seed);
+
+// Adds text to the on-screen debug log (shown over the game, newest lines at the bottom).
+// The text is taken as it is: no format characters are read.
+void DebugPrint(const char* text);
+// The lines the debug log holds now, oldest first.
+const std::deque<std::string>& DebugLines();
 
 }  // namespace kit::sys
