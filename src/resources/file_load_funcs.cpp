@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/log.h"
+#include "kit/screen.h"
 #include "kit/sound.h"
 #include "resources/data_script.h"
 #include "resources/text_decode.h"
@@ -34,6 +35,12 @@ int LoadDataScript(DataScript* script, const std::string& name) {
     return script->LoadFromMemory(file.data.get(), static_cast<size_t>(file.size)) == 0
                ? kOk
                : kReaderFailed;
+  });
+}
+
+int CreateGraph(const std::string& name) {
+  return WithFile(name, [](const trevok::File& file) {
+    return kit::screen::FromMemory(file.data.get(), file.size);
   });
 }
 
