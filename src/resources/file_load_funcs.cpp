@@ -11,6 +11,7 @@
 #include "kit/sound.h"
 #include "resources/data_script.h"
 #include "resources/text_decode.h"
+#include "world/action_data.h"
 
 namespace FileLoadFuncs {
 namespace {
@@ -35,6 +36,15 @@ int LoadDataScript(DataScript* script, const std::string& name) {
     return script->LoadFromMemory(file.data.get(), static_cast<size_t>(file.size)) == 0
                ? kOk
                : kReaderFailed;
+  });
+}
+
+int LoadActionFile(ActionData* action, const std::string& name) {
+  if (action == nullptr) return kNoTarget;
+  return WithFile(name, [action](const trevok::File& file) {
+    const int result =
+        action->ReadActionFileFromSeparatedString(file.data.get(), static_cast<size_t>(file.size));
+    return result < 0 ? result : kOk;
   });
 }
 
