@@ -1,0 +1,16 @@
+#include "effects/effect.h"
+
+#include "effects/effect_manager.h"
+
+namespace {
+
+// Effects are pictures only: they weigh nothing and meet nothing.
+constexpr double kMass = 1.0;
+constexpr double kFriction = 0.0;
+constexpr int kNoCollisionGroup = 3;
+
+}  // namespace
+
+Effect::Effect() : Object(kMass, kFriction, kNoCollisionGroup) {}
+
+void Effect::Finish() { EffectManager::GetInstance().MarkFinished(this); }

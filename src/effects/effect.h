@@ -1,0 +1,18 @@
+// A short-lived picture in the world (an explosion, a hit flash) that removes itself when it
+// has played.
+#pragma once
+
+#include "world/object.h"
+
+class Effect : public Object {
+ public:
+  Effect();
+
+  int Init() override = 0;
+  int End() override { return 0; }
+  void Draw() override = 0;
+  void Update() override = 0;
+
+  // Asks the effect manager to drop this effect at its next refresh.
+  void Finish();
+};

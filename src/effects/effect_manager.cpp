@@ -1,0 +1,117 @@
+#include "effects/effect_manager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/log.h"
+#include "effects/effect_factory.h"
+#include "world/planet.h"
+
+namespace {
+
+constexpr const char* kNormalEffect = "NormalEffect";
+constexpr const char* kDieEffect = "Die1";
+constexpr double kDegree = M_PI / 180.0;
+
+}  // namespace
+
+EffectManager& EffectManager::GetInstance() {
+  static EffectManager instance;
+  return instance;
+}
+
+EffectManager::EffectManager() { Log("EffectManagerのインスタンスが作成されました。\n"); }
+
+void EffectManager::Init() {
+  initialized_ = true;
+  Log("EffectManagerが初期化されました。\n");
+}
+
+std::shared_ptr<Effect> EffectManager::Create(const std::string& kind, const std::string& init_id) {
+  if (!initialized_) return nullptr;
+  std::shared_ptr<Effect> effect = EffectFactory::GetInstance().Create(kind, init_id);
+  if (!effect) {
+    Log("EffectManager:キャラクタの作成に失敗しました。:kind=%s init_id=%s\n", kind.c_str(),
+        init_id.c_str());
+    return nullptr;
+  }
+  pending_.push_back(effect);
+  return effect;
+}
+
+bool EffectManager::IsActive(const Effect* effect) const {
+  return std::any_of(active_.begin(), active_.end(),
+                     [effect](const auto& held) { return held.get() == effect; });
+}
+
+int EffectManager::Remove(const std::shared_ptr<Effect>& effect) {
+  if (!initialized_ || !IsActive(effect.get())) return -1;
+  finished_.push_back(effect.get());
+  return 0;
+}
+
+void EffectManager::MarkFinished(const Effect* effect) {
+  if (initialized_ && IsActive(effect)) finished_.push_back(effect);
+}
+
+void EffectManager::Discard(const std::shared_ptr<Effect>& effect) {
+  pending_.erase(std::remove(pending_.begin(), pending_.end(), effect), pending_.end());
+}
+
+int EffectManager::Refresh() {
+  if (!initialized_) return -1;
+  active_.insert(active_.end(), pending_.begin(), pending_.end());
+  pending_.clear();
+  if (!finished_.empty()) {
+    auto finished = [this](const std::shared_ptr<Effect>& effect) {
+      return std::find(finished_.begin(), finished_.end(), effect.get()) != finished_.end();
+    };
+    active_.erase(std::remove_if(active_.begin(), active_.end(), finished), active_.end());
+    finished_.clear();
+  }
+  return 0;
+}
+
+int EffectManager::Reset() {
+  if (!initialized_) return -1;
+  active_.clear();
+  pending_.clear();
+  finished_.clear();
+  return 0;
+}
+
+void EffectManager::UpdateAll() {
+  // A copy: effects may make new effects (which wait in pending) while they update.
+  const auto effects = active_;
+  for (const auto& effect : effects) effect->Update();
+}
+
+void EffectManager::DrawAll() {
+  for (const auto& effect : active_) effect->Draw();
+}
+
+std::shared_ptr<Effect> CreateNormalEffect(const std::shared_ptr<Planet>& planet,
+                                           const std::string& name, double t, double r) {
+  EffectManager& manager = EffectManager::GetInstance();
+  std::shared_ptr<Effect> effect = manager.Create(kNormalEffect, name);
+  if (!effect) return nullptr;
+  effect->SetBelongingPlanet(planet);
+  effect->t = t;
+  effect->r = r;
+  if (planet) {
+    effect->x = planet->x + std::cos(t * kDegree) * r;
+    effect->y = planet->y + std::sin(t * kDegree) * r;
+  } else {
+    effect->x = t;
+    effect->y = -r;
+  }
+  if (effect->Init() != 0) {
+    manager.Discard(effect);
+    return nullptr;
+  }
+  return effect;
+}
+
+std::shared_ptr<Effect> CreateDieEffect(const std::shared_ptr<Planet>& planet, double t, double r) {
+  return CreateNormalEffect(planet, kDieEffect, t, r);
+}

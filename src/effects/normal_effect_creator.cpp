@@ -1,0 +1,54 @@
+#include "effects/normal_effect_creator.h"
+
+#include <stdexcept>
+
+#include "app/log.h"
+#include "effects/animation_effect.h"
+#include "resources/csv_data.h"
+#include "resources/file_load_funcs.h"
+
+namespace {
+
+constexpr const char* kList = "efct_list.csv";
+constexpr int kColumns = 3;
+
+}  // namespace
+
+int NormalEffectCreator::Init() {
+  if (LoadList() != 0) {
+    Log("NormalEffectCreatorの初期化に失敗しました。NormalEffectリストの読み込みに失敗しました。"
+        "\n");
+    return -1;
+  }
+  initialized_ = true;
+  Log("NormalEffectCreatorが初期化されました。\n");
+  return 0;
+}
+
+int NormalEffectCreator::LoadList() {
+  try {
+    CSVData rows;
+    if (FileLoadFuncs::LoadCSV(&rows, kList) != 0) return -2;
+    for (const auto& row : rows) {
+      if (static_cast<int>(row.size()) != kColumns) {
+        Log("リストの項目数が不正です。(%d/%d)\n", static_cast<int>(row.size()), kColumns);
+        continue;
+      }
+      if (row[1] != "AnimationEffect") {
+        Log("NormalEffectの種類が不正です。(%s)\n", row[1].c_str());
+        continue;
+      }
+      effects_.emplace(row[0], std::make_pair(kAnimationEffect, row[2]));
+    }
+  } catch (const std::out_of_range& e) {
+    Log("初期データが不足しています。(%s)\n", e.what());
+    return -1;
+  }
+  return 0;
+}
+
+std::shared_ptr<Effect> NormalEffectCreator::Create(const std::string& name) {
+  auto found = effects_.find(name);
+  if (found == effects_.end() || found->second.first != kAnimationEffect) return nullptr;
+  return std::make_shared<AnimationEffect>(found->second.second);
+}
