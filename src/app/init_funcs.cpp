@@ -13,11 +13,15 @@
 #include "kit/input.h"
 #include "kit/window.h"
 #include "resources/animation_data_manager.h"
+#include "resources/archive_loader.h"
 #include "resources/csv_data.h"
 #include "resources/file_load_funcs.h"
 #include "resources/file_load_manager.h"
 #include "resources/graphic_manager.h"
 #include "resources/init_datas.h"
+#include "resources/normal_folder_loader.h"
+#include "resources/sound_manager.h"
+#include "world/action_data_admin.h"
 
 namespace InitFuncs {
 namespace {
@@ -190,6 +194,60 @@ int InitDxLib() {
     Log("\"%s\"に無効なデータが含まれています。(%s)\n", INILoader::kFileName, e.what());
   }
   return -1;
+}
+
+namespace {
+
+constexpr const char* kDataFolder = "resources/data";
+constexpr const char* kTestDataFolder = "resources/test_data";
+constexpr const char* kArchive = "resources/data.arc";
+
+bool AddLoaders(int file_mode) {
+  auto& files = FileLoadManager::GetInstance();
+  if (file_mode == 0) {
+    files.AddLoader(std::make_unique<trevok::NormalFolderLoader>(kDataFolder));
+    // Added last, asked first: a file here overrides the one of the same name in the data.
+    files.AddLoader(std::make_unique<trevok::NormalFolderLoader>(kTestDataFolder));
+    return true;
+  }
+  if (file_mode == 1) {
+    files.AddLoader(std::make_unique<trevok::ArchiveLoader>(kArchive));
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int InitFileSystem(int file_mode, int music_load_mode) {
+  if (!AddLoaders(file_mode)) {
+    Log("InitFuncs::InitFileSystem 初期化モードが不正です。(%d)\n", file_mode);
+    return -5;
+  }
+  auto& files = FileLoadManager::GetInstance();
+  if (files.Init() != 0) return -1;
+  files.LoadAllFile();
+  files.SetReleaseMode(0);
+
+  auto& sounds = SoundManager::GetInstance();
+  sounds.SetMusicLoadMode(music_load_mode);
+  if (music_load_mode == 0) {
+    Log("SoundManager:音楽を初期化時にまとめて読み込みます。\n");
+  } else {
+    Log("SoundManager:音楽を再生時に逐次読み込みます\n");
+  }
+  if (sounds.Init() != 0) return -2;
+
+  auto& graphics = GraphicManager::GetInstance();
+  const int result = graphics.Init();
+  if (result != 0) {
+    Log("GraphicManagerの初期化に失敗しました。(%d)\n", result);
+    return -3;
+  }
+  Log("GraphicManagerが初期化されました。\n");
+  ActionDataAdmin::GetInstance().SetGraphicTable(graphics.table());
+  if (LoadAnimationData() < 0) return -4;
+  return 0;
 }
 
 int LoadAnimationData() {

@@ -23,6 +23,9 @@ struct StartOptions {
 int Initialize(const StartOptions& options = {});
 int Finalize(int end_kind);
 int InitDxLib();
+// Opens the resource files (0: the folders, 1: the archive) and loads sounds, music,
+// pictures, actions and animations; 0 or a negative step code.
+int InitFileSystem(int file_mode, int music_load_mode);
 // Loads every animation set of "animation_list.csv"; 0, or -1 when the list cannot be read.
 int LoadAnimationData();
 
