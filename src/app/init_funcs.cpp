@@ -12,6 +12,11 @@
 #include "kit/draw.h"
 #include "kit/input.h"
 #include "kit/window.h"
+#include "resources/animation_data_manager.h"
+#include "resources/csv_data.h"
+#include "resources/file_load_funcs.h"
+#include "resources/file_load_manager.h"
+#include "resources/graphic_manager.h"
 #include "resources/init_datas.h"
 
 namespace InitFuncs {
@@ -185,6 +190,35 @@ int InitDxLib() {
     Log("\"%s\"に無効なデータが含まれています。(%s)\n", INILoader::kFileName, e.what());
   }
   return -1;
+}
+
+int LoadAnimationData() {
+  constexpr const char* kList = "animation_list.csv";
+  auto& store = AnimLib::AnimationDataManager::GetInstance();
+  store.Clear();
+  store.SetGraphicTable(GraphicManager::GetInstance().table());
+  CSVData rows;
+  const int reason = FileLoadFuncs::LoadCSV(&rows, kList);
+  if (reason < 0) {
+    Log("InitFuncs::LoadAnimationData リストを読み込めませんでした。(reason:%d,name:%s)\n", reason,
+        kList);
+    return -1;
+  }
+  for (const auto& row : rows) {
+    if (row.size() != 2) {
+      Log("InitFuncs::LoadAnimationData リストの項目数が不正です。(%d/2)\n",
+          static_cast<int>(row.size()));
+      continue;
+    }
+    const auto file = FileLoadManager::GetInstance().FindFile(row[1]);
+    if (!file || file->status != trevok::kFileInMemory) {
+      Log("InitFuncs::LoadAnimationData ファイルが読み込めませんでした。(%s)\n", row[1].c_str());
+      continue;
+    }
+    store.LoadAnimationFromMemory(row[0], file->data.get(), static_cast<size_t>(file->size));
+  }
+  Log("アニメーションデータを読み込みました。\n");
+  return 0;
 }
 
 int Initialize(const StartOptions& options) {

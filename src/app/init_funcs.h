@@ -23,5 +23,7 @@ struct StartOptions {
 int Initialize(const StartOptions& options = {});
 int Finalize(int end_kind);
 int InitDxLib();
+// Loads every animation set of "animation_list.csv"; 0, or -1 when the list cannot be read.
+int LoadAnimationData();
 
 }  // namespace InitFuncs

@@ -9,6 +9,7 @@
 #include "resources/file.h"
 #include "resources/file_load_manager.h"
 
+class ActionData;
 class DataScript;
 struct lua_State;
 
@@ -41,6 +42,12 @@ int WithFile(const std::string& name, Use&& use) {
 int LoadCSV(CSVData* table, const std::string& name);
 // Parses the data script `name` into `script`; the brace error of the reader passes through.
 int LoadDataScript(DataScript* script, const std::string& name);
+// Fills `action` from the action file `name`: 0, the reader's negative code, -1 without a
+// target, or a file code.
+int LoadActionFile(ActionData* action, const std::string& name);
+// Makes a kit picture from the image file `name`: the handle, -1 when the kit cannot decode
+// it, or a file code.
+int CreateGraph(const std::string& name);
 // Makes a kit sound from the sound file `name`, as the kit's storage setting says (decoded
 // or streamed): the handle, -1 when the kit cannot read it, or a file code.
 int LoadSound(const std::string& name);

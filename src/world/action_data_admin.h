@@ -1,0 +1,26 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "world/action_data.h"
+
+// Every action set by name, loaded at start-up from "action_list.csv".
+class ActionDataAdmin {
+ public:
+  static ActionDataAdmin& GetInstance();
+  ActionDataAdmin();
+
+  // A copy of the graphic manager's table, through which action files name their pictures.
+  void SetGraphicTable(const ActionData::GraphicTable& table);
+  int Init();
+  // Raises std::out_of_range for a name that is not registered.
+  ActionData* GetActionData(const std::string& name);
+  bool Has(const std::string& name) const { return sets_.count(name) != 0; }
+
+ private:
+  std::unordered_map<std::string, std::unique_ptr<ActionData>> sets_;
+  ActionData::GraphicTable graphics_;
+  bool has_graphics_ = false;
+};
