@@ -39,8 +39,8 @@ const char* const kTroubleLines[] = {"不正", "読み込めませんでした",
                                      "失敗"};
 
 // The sets the program itself creates characters or title orbiters from.
-const char* const kFixedSets[] = {"Player",      "GreenEnemy", "SkyblueEnemy",    "RedEnemy",
-                                  "PurpleEnemy", "PinkEnemy",  "WhiteEnemy", "DropedEnergyBall"};
+const char* const kFixedSets[] = {"Player",      "GreenEnemy", "SkyblueEnemy", "RedEnemy",
+                                  "PurpleEnemy", "PinkEnemy",  "WhiteEnemy",   "DropedEnergyBall"};
 const char* const kEnemyKinds[] = {"GreenEnemy",  "SkyblueEnemy", "RedEnemy",
                                    "PurpleEnemy", "PinkEnemy",    "WhiteEnemy"};
 
