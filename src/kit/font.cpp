@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <list>
 #include <map>
@@ -134,11 +135,25 @@ bool IsGeneric(const std::string& folded) {
   return false;
 }
 
+bool EnsureFontconfig() {
+  static bool ready = false;
+  if (ready) return true;
+  if (!FcInit()) {
+    Diagnose("kit: the font configuration could not be read");
+    return false;
+  }
+  ready = true;
+  // Fontconfig holds memory in ways leak checkers cannot follow. It is needed only while fonts
+  // are opened, so it is let go when the program ends; fonts closed later do not need it.
+  std::atexit([] { FcFini(); });
+  return true;
+}
+
 // Finds the file fontconfig chooses for `face` (a family, or a pattern when it holds ':').
 // With `exact_family`, a file of some other family does not count: fontconfig always answers
 // with something, often a face without the glyphs the caller needs.
 bool MatchFace(const std::string& face, bool bold, bool italic, bool exact_family, FaceFile* out) {
-  if (!FcInit()) return false;
+  if (!EnsureFontconfig()) return false;
   FcPattern* pattern = nullptr;
   if (face.find(':') != std::string::npos) {
     pattern = FcNameParse(reinterpret_cast<const FcChar8*>(face.c_str()));

@@ -40,7 +40,7 @@ struct DrawCall {
   int blend_mode = 0;
   int blend_param = 0;
   int brightness[3] = {0, 0, 0};
-  std::string text;  // strings drawn ("text")
+  std::string text;  // strings drawn: kind "text", args x, y, font, edge colour
 };
 // While recording is on, every drawing call is kept, whether the layer runs or not.
 void RecordDraws(bool on);
