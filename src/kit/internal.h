@@ -118,7 +118,14 @@ bool ResolvePicture(Handle picture, SDL_Texture** texture, SDL_Rect* part);
 int DrawBlended(SDL_Texture* texture, bool use_alpha, Color color, const SDL_FRect& bounds,
                 SDL_Color* modulation, const std::function<int()>& draw);
 
-// The drawing calls of the layer, recorded for tests when a test asked for it.
-void Record(const char* kind, std::initializer_list<double> args, int color);
+// The drawing calls of the layer, recorded for tests when a test asked for it; `text` for
+// strings drawn.
+void Record(const char* kind, std::initializer_list<double> args, int color,
+            const char* text = nullptr);
+
+// Frees the rendered strings kept as textures; called when the layer stops, with the renderer.
+void FontStop();
+// Draws the on-screen debug log over the back buffer; called by Present.
+void DrawDebugOverlay();
 
 }  // namespace kit::detail

@@ -122,7 +122,7 @@ Recorder& recorder() {
 
 }  // namespace
 
-void Record(const char* kind, std::initializer_list<double> args, int color) {
+void Record(const char* kind, std::initializer_list<double> args, int color, const char* text) {
   auto& r = recorder();
   if (!r.on) return;
   const auto& c = core();
@@ -130,6 +130,7 @@ void Record(const char* kind, std::initializer_list<double> args, int color) {
   call.kind = kind;
   call.args = args;
   call.color = color;
+  if (text != nullptr) call.text = text;
   call.blend_mode = c.blend_mode;
   call.blend_param = c.blend_param;
   call.brightness[0] = c.tint_r;

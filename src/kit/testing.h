@@ -40,10 +40,16 @@ struct DrawCall {
   int blend_mode = 0;
   int blend_param = 0;
   int brightness[3] = {0, 0, 0};
+  std::string text;  // strings drawn: kind "text", args x, y, font, edge colour
 };
 // While recording is on, every drawing call is kept, whether the layer runs or not.
 void RecordDraws(bool on);
 const std::vector<DrawCall>& DrawCalls();
 void ClearDrawCalls();
+
+// How many strings have been rendered anew (not taken from the cache of rendered strings),
+// and how many rendered strings the cache holds.
+int TextRasterCount();
+int TextCacheEntries();
 
 }  // namespace kit::test

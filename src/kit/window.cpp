@@ -127,6 +127,7 @@ void DestroyAll() {
   auto& c = core();
   detail::InputStop();
   detail::SoundStop();
+  detail::FontStop();
   detail::ReleaseTextures();
   if (c.back_buffer != nullptr) SDL_DestroyTexture(c.back_buffer);
   if (c.renderer != nullptr) SDL_DestroyRenderer(c.renderer);
@@ -292,6 +293,7 @@ void SurfaceSize(int* width, int* height) {
 int Present() {
   auto& c = core();
   if (!c.started) return -1;
+  detail::DrawDebugOverlay();
   SDL_SetRenderTarget(c.renderer, nullptr);
   SDL_SetRenderDrawColor(c.renderer, 0, 0, 0, 255);
   SDL_RenderClear(c.renderer);
