@@ -2,6 +2,7 @@
 
 #include "app/log.h"
 #include "effects/normal_effect_creator.h"
+#include "effects/score_effect.h"
 
 EffectFactory& EffectFactory::GetInstance() {
   static EffectFactory instance;
@@ -19,6 +20,7 @@ void EffectFactory::Register(const std::string& kind,
 
 int EffectFactory::Init() {
   Register("NormalEffect", std::make_unique<NormalEffectCreator>());
+  Register("ScoreEffect", std::make_unique<ScoreEffectCreator>());
   for (auto& [kind, creator] : creators_) creator->Init();
   initialized_ = true;
   Log("EffectFactoryが初期化されました。\n");

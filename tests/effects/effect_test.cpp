@@ -10,6 +10,7 @@
 #include "effects/animation_effect.h"
 #include "effects/effect_factory.h"
 #include "effects/effect_manager.h"
+#include "effects/score_effect.h"
 #include "kit/screen.h"
 #include "kit/testing.h"
 #include "resources/animation_data_manager.h"
@@ -179,6 +180,28 @@ TEST_F(EffectTest, DrawAngleFollowsThePlanetOrTheRotationAlone) {
   ASSERT_EQ(angles.size(), 2u);
   EXPECT_NEAR(angles[0], 160 * M_PI / 180, 1e-9);
   EXPECT_NEAR(angles[1], 45 * M_PI / 180, 1e-9);
+}
+
+TEST_F(EffectTest, ScoreEffectShowsItsNumberForASecond) {
+  auto& manager = EffectManager::GetInstance();
+  auto score = std::dynamic_pointer_cast<ScoreEffect>(manager.Create("ScoreEffect", "ignored"));
+  ASSERT_NE(score, nullptr);
+  score->SetValue(1500);
+  score->x = 40;
+  score->y = 30;
+  ASSERT_EQ(score->Init(), 0);
+  manager.Refresh();
+  kit::test::RecordDraws(true);
+  kit::test::ClearDrawCalls();
+  int frames = 0;
+  while (!manager.active().empty() && frames < 100) {
+    Frame();
+    ++frames;
+  }
+  kit::test::RecordDraws(false);
+  EXPECT_EQ(frames, ScoreEffect::kDuration + 1);
+  ASSERT_FALSE(kit::test::DrawCalls().empty());
+  EXPECT_EQ(kit::test::DrawCalls().front().text, "1500");
 }
 
 TEST(EffectList, MissingListFailsTheCreator) {
