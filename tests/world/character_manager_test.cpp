@@ -107,8 +107,7 @@ Expected ReferencePass(const std::vector<std::shared_ptr<CharacterBase>>& all,
           const int p = x.attribute, q = y.attribute;
           if (!((p & 2 && q & 4) || (p & 4 && q & 2) || (p & 8 && q & 8))) continue;
           Vector2D<double> push;
-          if (!CircleCircleHit(&push, WorldCentre(ra, x), x.radius, WorldCentre(rb, y),
-                               y.radius)) {
+          if (!CircleCircleHit(&push, WorldCentre(ra, x), x.radius, WorldCentre(rb, y), y.radius)) {
             continue;
           }
           hit = true;
@@ -205,8 +204,7 @@ TEST_F(Collision, CrowdedScenesGiveExactlyThePairByPairResults) {
     for (auto& laser : LaserManager::GetInstance().active()) laser->Update();
 
     const auto all = manager.characters();
-    const Expected want =
-        ReferencePass(all, LaserManager::GetInstance().GetCollisionRecords());
+    const Expected want = ReferencePass(all, LaserManager::GetInstance().GetCollisionRecords());
     manager.CollisionPass();
     EXPECT_EQ(manager.tested_pairs(), want.tested) << "seed " << seed;
     int hits = 0;
@@ -424,7 +422,8 @@ TEST_F(Collision, CreationGoesThroughTheCreatorOfTheCategory) {
   EXPECT_EQ(loose->id(), -1) << "Create does not register";
 
   EXPECT_EQ(manager.Create(CharacterBase::kEnemy, "Whale"), nullptr);
-  EXPECT_TRUE(log.Contains("CharacterManager:キャラクタの作成に失敗しました。:ca=1,init_id=Whale\n"));
+  EXPECT_TRUE(
+      log.Contains("CharacterManager:キャラクタの作成に失敗しました。:ca=1,init_id=Whale\n"));
   EXPECT_EQ(manager.Create(CharacterBase::kEnemy, "Broken"), nullptr);
   EXPECT_TRUE(
       log.Contains("CharacterManager:キャラクタの初期化に失敗しました。:ca=1,init_id=Broken\n"));
