@@ -2,6 +2,7 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -212,6 +213,60 @@ int ReadPixels(Handle target, Pixels* out) {
   }
   *out = std::move(pixels);
   return 0;
+}
+
+namespace {
+
+// The pixels a picture or a screen shows, as 0xAARRGGBB rows; false when they cannot be read.
+bool ReadShown(Handle handle, Pixels* out) {
+  auto& c = core();
+  const Picture* picture = detail::Find(handle);
+  if (picture == nullptr) return false;
+  const Picture* root = picture->source != kInvalidHandle ? detail::Find(picture->source) : picture;
+  if (root == nullptr) return false;
+  const SDL_Rect& part = picture->rect;
+  out->width = part.w;
+  out->height = part.h;
+  out->argb.assign(static_cast<size_t>(part.w) * part.h, 0);
+  if (root->pixels != nullptr) {
+    const auto* base = static_cast<const Uint8*>(root->pixels->pixels);
+    for (int y = 0; y < part.h; ++y) {
+      std::memcpy(&out->argb[static_cast<size_t>(y) * part.w],
+                  base + static_cast<size_t>(part.y + y) * root->pixels->pitch + part.x * 4,
+                  static_cast<size_t>(part.w) * 4);
+    }
+    return true;
+  }
+  if (!c.started || root->texture == nullptr) return false;
+  SDL_SetRenderTarget(c.renderer, root->texture);
+  const int result = SDL_RenderReadPixels(c.renderer, &part, SDL_PIXELFORMAT_ARGB8888,
+                                          out->argb.data(), part.w * 4);
+  SDL_SetRenderTarget(c.renderer, detail::TargetTexture(c.target));
+  if (!root->alpha) {
+    for (uint32_t& px : out->argb) px |= 0xFF000000u;
+  }
+  return result == 0;
+}
+
+}  // namespace
+
+int CopyInverted(Handle source, Handle screen) {
+  detail::Record("copy_inverted", {double(source), double(screen)}, 0);
+  auto& c = core();
+  const Picture* target = detail::Find(screen);
+  if (!c.started || target == nullptr || !target->screen || target->texture == nullptr) return -1;
+  Pixels shown;
+  if (!ReadShown(source, &shown)) return -1;
+  const int width = target->rect.w;
+  const int height = target->rect.h;
+  std::vector<uint32_t> inverted(static_cast<size_t>(width) * height, 0);
+  for (int y = 0; y < std::min(height, shown.height); ++y) {
+    for (int x = 0; x < std::min(width, shown.width); ++x) {
+      const uint32_t px = shown.At(x, y);
+      inverted[static_cast<size_t>(y) * width + x] = (px & 0xFF000000u) | (~px & 0x00FFFFFFu);
+    }
+  }
+  return SDL_UpdateTexture(target->texture, nullptr, inverted.data(), width * 4) == 0 ? 0 : -1;
 }
 
 int SavePng(Handle target, const char* path) {

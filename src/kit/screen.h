@@ -41,6 +41,11 @@ int Free(Handle handle);
 // Frees every picture and screen.
 void FreeAll();
 
+// Copies `source` (a picture or a screen) into the top-left corner of the screen `screen` with
+// every colour inverted and the alpha kept; the rest of the screen becomes transparent black.
+// What a hurt character flashes with. 0, or -1 for a dead handle or a target that is no screen.
+int CopyInverted(Handle source, Handle screen);
+
 // Reads the pixels of a draw target (kBackBuffer, whose alpha reads 255, or a screen). 0 or -1.
 int ReadPixels(Handle target, Pixels* out);
 // Writes the pixels of a draw target to a PNG file. 0 or -1.

@@ -18,6 +18,11 @@ class ActionDataAdmin {
   // Raises std::out_of_range for a name that is not registered.
   ActionData* GetActionData(const std::string& name);
   bool Has(const std::string& name) const { return sets_.count(name) != 0; }
+  // Registers a set made elsewhere (tests build theirs in memory); a name already taken keeps
+  // its first set.
+  void Add(const std::string& name, std::unique_ptr<ActionData> set) {
+    sets_.emplace(name, std::move(set));
+  }
 
  private:
   std::unordered_map<std::string, std::unique_ptr<ActionData>> sets_;

@@ -84,10 +84,14 @@ class Object {
 
   // Degrees; on a planet the object's up points away from the centre.
   double GetDrawAngle() const;
+  // Recomputes x and y from (t, r) and the planet.
+  void PlaceFromPlanetCoordinates();
 
   double mass() const { return mass_; }
   double friction() const { return friction_; }
   int group() const { return group_; }
+  // A shooter hands its side to its bullets; a collected item leaves every collision.
+  void set_group(int group) { group_ = group; }
   bool visible() const { return visible_; }
   void set_visible(bool visible) { visible_ = visible; }
   std::vector<GroundContact>& ground_contacts() { return ground_contacts_; }
@@ -106,7 +110,6 @@ class Object {
   bool visible_ = true;
 
  private:
-  void PlaceFromPlanetCoordinates();
   double TargetTDifference() const;
 
   double mass_;

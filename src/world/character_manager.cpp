@@ -1,0 +1,401 @@
+#include "world/character_manager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <utility>
+
+#include "app/log.h"
+#include "world/character_factory.h"
+#include "world/circle_hit.h"
+#include "world/laser_manager.h"
+#include "world/planet.h"
+
+namespace {
+
+// Boxes that miss each other by more than this cannot hold touching circles; the margin covers
+// the rounding of the box sums.
+constexpr double kBoxMargin = 1e-6;
+// What a laser's hit does to its victim.
+constexpr int kLaserMatchlessTime = 2;
+constexpr int kLaserKind = 2;
+
+constexpr int kGround = HitAreaData::kGround;
+constexpr int kAttack = HitAreaData::kAttack;
+constexpr int kBody = HitAreaData::kBody;
+constexpr int kSolid = HitAreaData::kSolid;
+
+// Whether two circles with these bits are compared at all: a blow against a body, either way,
+// or two solids.
+bool Meets(int a, int b) {
+  return ((a & kAttack) && (b & kBody)) || ((a & kBody) && (b & kAttack)) ||
+         ((a & kSolid) && (b & kSolid));
+}
+
+bool BoxesMiss(double min_x1, double max_x1, double min_y1, double max_y1, double min_x2,
+               double max_x2, double min_y2, double max_y2, double reach) {
+  return max_x1 + reach < min_x2 || max_x2 + reach < min_x1 || max_y1 + reach < min_y2 ||
+         max_y2 + reach < min_y1;
+}
+
+// Compares every area of A with every area of B. Later hitting pairs overwrite the damage and
+// the push-out of earlier ones; only the invincibility time keeps its largest value.
+bool TestAreas(const CollisionRecord& a_record, const CollisionRecord& b_record,
+               HitReport& a_report, HitReport& b_report) {
+  bool hit = false;
+  for (const AreaRecord& a : a_record.areas) {
+    for (const AreaRecord& b : b_record.areas) {
+      if (!Meets(a.attribute, b.attribute)) continue;
+      // The same sums as CircleCircleHit, so that the cheap test agrees with it exactly.
+      const double dx = a.world_x - b.world_x;
+      const double dy = a.world_y - b.world_y;
+      const double reach = a.radius + b.radius;
+      if (dx * dx + dy * dy > reach * reach) continue;
+      Vector2D<double> push_out;
+      CircleCircleHit(&push_out, Vector2D<double>(a.world_x, a.world_y), a.radius,
+                      Vector2D<double>(b.world_x, b.world_y), b.radius);
+      hit = true;
+      a_report.push_out = push_out;
+      a_report.other_kind = b_record.kind;
+      if (a.attribute & kBody) {
+        a_report.received_damage = b.damage;
+        a_report.matchless_time = std::max(a_report.matchless_time, b.matchless_time);
+      }
+      if (a.attribute & kAttack) a_report.dealt_damage = a.damage;
+      b_report.push_out = push_out * -1.0;
+      b_report.other_kind = a_record.kind;
+      if (b.attribute & kBody) {
+        b_report.received_damage = a.damage;
+        b_report.matchless_time = std::max(b_report.matchless_time, a.matchless_time);
+      }
+      if (b.attribute & kAttack) b_report.dealt_damage = b.damage;
+    }
+  }
+  return hit;
+}
+
+}  // namespace
+
+CharacterManager& CharacterManager::GetInstance() {
+  static CharacterManager instance;
+  return instance;
+}
+
+CharacterManager::CharacterManager() {
+  Log("CharacterManagerのインスタンスが作成されました。\n");
+  // Players meet enemies, bullets and items; enemies meet bullets; nothing else meets.
+  const auto allow = [this](int a, int b) { table_[a][b] = table_[b][a] = true; };
+  allow(CharacterBase::kPlayer, CharacterBase::kEnemy);
+  allow(CharacterBase::kPlayer, CharacterBase::kBullet);
+  allow(CharacterBase::kPlayer, CharacterBase::kItem);
+  allow(CharacterBase::kEnemy, CharacterBase::kBullet);
+}
+
+CharacterManager::~CharacterManager() { Log("CharacterManagerのインスタンスが破棄されました。\n"); }
+
+int CharacterManager::Init() {
+  active_ = true;
+  Log("CharacterManagerが初期化されました。\n");
+  return 0;
+}
+
+bool CharacterManager::CanCollide(int kind1, int kind2) const {
+  if (kind1 < 0 || kind1 >= kKindCount || kind2 < 0 || kind2 >= kKindCount) {
+    throw std::out_of_range("指定されたキーが存在しません。");
+  }
+  return table_[kind1][kind2];
+}
+
+std::shared_ptr<CharacterBase> CharacterManager::Create(int category, const std::string& init_id) {
+  if (!active_) return nullptr;
+  std::shared_ptr<CharacterBase> character =
+      CharacterFactory::GetInstance().Create(category, init_id);
+  if (character == nullptr) {
+    Log("CharacterManager:キャラクタの作成に失敗しました。:ca=%d,init_id=%s\n", category,
+        init_id.c_str());
+    return nullptr;
+  }
+  if (character->Init() != 0) {
+    Log("CharacterManager:キャラクタの初期化に失敗しました。:ca=%d,init_id=%s\n", category,
+        init_id.c_str());
+    return nullptr;
+  }
+  return character;
+}
+
+std::shared_ptr<CharacterBase> CharacterManager::CreateAndRegister(int category,
+                                                                   const std::string& init_id) {
+  std::shared_ptr<CharacterBase> character = Create(category, init_id);
+  if (character == nullptr || Register(character) != 0) return nullptr;
+  return character;
+}
+
+int CharacterManager::Register(const std::shared_ptr<CharacterBase>& character) {
+  if (character == nullptr) return -1;
+  if (character->id() < 0) character->set_id(next_id_++);
+  const int id = character->id();
+  if (IsRegistered(id)) return -1;
+  pending_.push_back(character);
+  pending_ids_.insert(id);
+  return 0;
+}
+
+bool CharacterManager::IsRegistered(int id) const {
+  return index_.count(id) != 0 || pending_ids_.count(id) != 0;
+}
+
+int CharacterManager::RequestRemove(int id) {
+  if (!active_ || !IsRegistered(id)) return -1;
+  removals_.push_back(id);
+  return 0;
+}
+
+std::shared_ptr<CharacterBase> CharacterManager::Find(int id) const {
+  const auto found = index_.find(id);
+  if (found != index_.end()) return registry_[found->second];
+  if (pending_ids_.count(id) == 0) return nullptr;
+  for (const auto& character : pending_) {
+    if (character->id() == id) return character;
+  }
+  return nullptr;
+}
+
+void CharacterManager::UpdateAll() {
+  if (!active_) return;
+  for (const auto& character : registry_) character->Update();
+}
+
+void CharacterManager::DrawAll() {
+  if (!active_) return;
+  for (const auto& character : registry_) character->Draw();
+}
+
+void CharacterManager::EndFrame() {
+  if (!active_) return;
+  for (auto& character : pending_) {
+    index_.emplace(character->id(), registry_.size());
+    registry_.push_back(std::move(character));
+  }
+  pending_.clear();
+  pending_ids_.clear();
+  if (removals_.empty()) return;
+  bool removed = false;
+  for (int id : removals_) {
+    const auto found = index_.find(id);
+    if (found == index_.end()) continue;
+    registry_[found->second].reset();
+    index_.erase(found);
+    removed = true;
+  }
+  removals_.clear();
+  if (!removed) return;
+  registry_.erase(std::remove(registry_.begin(), registry_.end(), nullptr), registry_.end());
+  for (size_t i = 0; i < registry_.size(); ++i) index_[registry_[i]->id()] = i;
+}
+
+void CharacterManager::Reset() {
+  registry_.clear();
+  index_.clear();
+  pending_.clear();
+  pending_ids_.clear();
+  removals_.clear();
+}
+
+void CharacterManager::TakeSnapshot() {
+  const size_t count = registry_.size();
+  entries_.resize(count);
+  for (size_t i = 0; i < count; ++i) {
+    Entry& entry = entries_[i];
+    CharacterBase* character = registry_[i].get();
+    const int kind = character->kind();
+    if (kind < 0 || kind >= kKindCount) throw std::out_of_range("指定されたキーが存在しません。");
+    entry.character = character;
+    entry.in_range = !(character->r > kRangeLimit);
+    entry.has_areas = character->BuildCollisionRecord(entry.record);
+    const int group = character->group();
+    entry.can_be_hit = entry.has_areas && group != kNoCollisionGroup;
+    entry.tests_pairs = entry.can_be_hit && entry.in_range;
+    entry.attributes = 0;
+    entry.finite = false;
+    if (!entry.has_areas) continue;
+    CollisionRecord& record = entry.record;
+    record.PlaceAreas();
+    double min_x = record.areas[0].world_x, max_x = min_x;
+    double min_y = record.areas[0].world_y, max_y = min_y;
+    for (const AreaRecord& area : record.areas) {
+      entry.attributes |= area.attribute;
+      min_x = std::min(min_x, area.world_x - area.radius);
+      max_x = std::max(max_x, area.world_x + area.radius);
+      min_y = std::min(min_y, area.world_y - area.radius);
+      max_y = std::max(max_y, area.world_y + area.radius);
+    }
+    entry.min_x = min_x;
+    entry.max_x = max_x;
+    entry.min_y = min_y;
+    entry.max_y = max_y;
+    // Circles at a place that is not a number meet nothing, so they can stay out of the sweep.
+    entry.finite = std::isfinite(min_x) && std::isfinite(max_x) && std::isfinite(min_y) &&
+                   std::isfinite(max_y);
+  }
+}
+
+// Every pair in the pass's sense (A before B, A in range, the table and the groups allowing
+// them) whose areas hit. Candidates come from a sweep along x, so far-apart characters cost
+// nothing; the hits are put back into pair order afterwards, which makes the result the same
+// as comparing every pair in order.
+void CharacterManager::FindPairHits() {
+  hits_.clear();
+  sweep_.clear();
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    if (entries_[i].can_be_hit && entries_[i].finite) sweep_.push_back(static_cast<int>(i));
+  }
+  std::sort(sweep_.begin(), sweep_.end(), [this](int a, int b) {
+    const double ka = entries_[a].min_x;
+    const double kb = entries_[b].min_x;
+    return ka < kb || (ka == kb && a < b);
+  });
+  for (size_t p = 0; p < sweep_.size(); ++p) {
+    const Entry& first = entries_[sweep_[p]];
+    const double reach_x = first.max_x + kBoxMargin;
+    for (size_t q = p + 1; q < sweep_.size(); ++q) {
+      const Entry& second = entries_[sweep_[q]];
+      if (second.min_x > reach_x) break;
+      const bool first_is_a = sweep_[p] < sweep_[q];
+      const Entry& a = first_is_a ? first : second;
+      const Entry& b = first_is_a ? second : first;
+      if (!a.tests_pairs) continue;
+      if (!table_[a.record.kind][b.record.kind] || a.record.group == b.record.group) continue;
+      if (a.max_y + kBoxMargin < b.min_y || b.max_y + kBoxMargin < a.min_y) continue;
+      if (!Meets(a.attributes, b.attributes)) continue;
+      PairHit hit{std::min(sweep_[p], sweep_[q]), std::max(sweep_[p], sweep_[q]), {}, {}};
+      if (TestAreas(a.record, b.record, hit.report_a, hit.report_b)) hits_.push_back(hit);
+    }
+  }
+  std::sort(hits_.begin(), hits_.end(), [](const PairHit& x, const PairHit& y) {
+    return x.a < y.a || (x.a == y.a && x.b < y.b);
+  });
+}
+
+// How many pairs the pass compares: for every A, the characters after it that may be hit, of a
+// kind the table allows and of another group. Counted by kind and group, walking backwards.
+void CharacterManager::CountTestedPairs() {
+  tested_pairs_ = 0;
+  std::array<long long, kKindCount> by_kind{};
+  std::vector<std::pair<int, std::array<long long, kKindCount>>> by_group;
+  const auto group_counts = [&by_group](int group) -> std::array<long long, kKindCount>& {
+    for (auto& [g, counts] : by_group) {
+      if (g == group) return counts;
+    }
+    by_group.push_back({group, {}});
+    return by_group.back().second;
+  };
+  for (size_t i = entries_.size(); i-- > 0;) {
+    const Entry& entry = entries_[i];
+    const int kind = entry.record.kind;
+    if (entry.tests_pairs) {
+      const auto& same_group = group_counts(entry.record.group);
+      for (int k = 0; k < kKindCount; ++k) {
+        if (table_[kind][k]) tested_pairs_ += by_kind[k] - same_group[k];
+      }
+    }
+    if (entry.can_be_hit) {
+      ++by_kind[kind];
+      ++group_counts(entry.record.group)[kind];
+    }
+  }
+}
+
+void CharacterManager::ApplyGroundTest(const Entry& entry) {
+  const auto& planet = entry.character->GetBelongingPlanet();
+  if (planet == nullptr) return;
+  const CollisionRecord& record = entry.record;
+  // The lowest foot decides.
+  const AreaRecord* foot = nullptr;
+  for (const AreaRecord& area : record.areas) {
+    if ((area.attribute & kGround) &&
+        (foot == nullptr || area.y + area.radius > foot->y + foot->radius)) {
+      foot = &area;
+    }
+  }
+  if (foot == nullptr) return;
+  // A foot of radius 0 sits on the character's own angle (no division by zero).
+  const double shift = foot->radius != 0 ? 2 * foot->x / (foot->radius * foot->radius) : 0.0;
+  const double contact_t = record.t + shift;
+  const double ground = planet->GetRadius(contact_t) + foot->radius;
+  if (ground > record.r - foot->y) {
+    entry.character->ground_contacts().push_back(GroundContact{contact_t, foot->y + ground, 0});
+  }
+}
+
+void CharacterManager::ApplyLasers(const Entry& entry) {
+  const CollisionRecord& record = entry.record;
+  for (const LaserShape& laser : laser_shapes_) {
+    const int group = laser.record.group;
+    if ((record.group == group && group != 0) || group == kNoCollisionGroup) continue;
+    const double half_width = laser.record.width / 2;
+    if (entry.finite && BoxesMiss(entry.min_x, entry.max_x, entry.min_y, entry.max_y, laser.min_x,
+                                  laser.max_x, laser.min_y, laser.max_y, half_width + kBoxMargin)) {
+      continue;
+    }
+    for (const AreaRecord& area : record.areas) {
+      if (!(area.attribute & kBody)) continue;
+      if (!CircleSegmentHit(Vector2D<double>(area.world_x, area.world_y), laser.record.start,
+                            laser.end, half_width + area.radius)) {
+        continue;
+      }
+      HitReport report;
+      report.other_kind = kLaserKind;
+      report.received_damage = laser.record.damage;
+      report.matchless_time = kLaserMatchlessTime;
+      entry.character->hit_reports().push_back(report);
+      break;
+    }
+  }
+}
+
+void CharacterManager::CollisionPass() {
+  TakeSnapshot();
+  FindPairHits();
+  CountTestedPairs();
+
+  laser_shapes_.clear();
+  LaserManager& lasers = lasers_ != nullptr ? *lasers_ : LaserManager::GetInstance();
+  for (const LaserCollisionRecord& record : lasers.GetCollisionRecords()) {
+    LaserShape shape;
+    shape.record = record;
+    shape.end = record.start + Unit(record.direction) * static_cast<double>(record.length);
+    shape.min_x = std::min(record.start.x, shape.end.x);
+    shape.max_x = std::max(record.start.x, shape.end.x);
+    shape.min_y = std::min(record.start.y, shape.end.y);
+    shape.max_y = std::max(record.start.y, shape.end.y);
+    laser_shapes_.push_back(shape);
+  }
+
+  // Reports reach each character in pair order: partners before it, partners after it, then
+  // the lasers.
+  size_t next_hit = 0;
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    const Entry& entry = entries_[i];
+    if (!entry.in_range) {
+      if (active_) RequestRemove(entry.character->id());
+      continue;
+    }
+    if (!entry.has_areas) continue;
+    ApplyGroundTest(entry);
+    if (entry.record.group == kNoCollisionGroup) continue;
+    for (; next_hit < hits_.size() && hits_[next_hit].a == static_cast<int>(i); ++next_hit) {
+      PairHit& hit = hits_[next_hit];
+      CharacterBase* b = entries_[hit.b].character;
+      hit.report_a.other_id = b->id();
+      hit.report_b.other_id = entry.character->id();
+      entry.character->hit_reports().push_back(hit.report_a);
+      b->hit_reports().push_back(hit.report_b);
+    }
+    ApplyLasers(entry);
+  }
+
+  for (const auto& character : registry_) {
+    character->ProcessHitReports();
+    character->ProcessGroundContacts();
+  }
+}
