@@ -1,6 +1,7 @@
 #include "effects/effect_factory.h"
 
 #include "app/log.h"
+#include "effects/enemy_spawn_effect.h"
 #include "effects/normal_effect_creator.h"
 #include "effects/score_effect.h"
 
@@ -21,6 +22,7 @@ void EffectFactory::Register(const std::string& kind,
 int EffectFactory::Init() {
   Register("NormalEffect", std::make_unique<NormalEffectCreator>());
   Register("ScoreEffect", std::make_unique<ScoreEffectCreator>());
+  Register("EnemySpawnEffect", std::make_unique<EnemySpawnEffectCreator>());
   for (auto& [kind, creator] : creators_) creator->Init();
   initialized_ = true;
   Log("EffectFactoryが初期化されました。\n");
