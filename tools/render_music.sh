@@ -99,7 +99,9 @@ render() {
   rms="$(sox "$work/norm.wav" -n stats 2>&1 | awk '/^RMS lev dB/ {print $4}')"
   cut="$(awk -v r="$rms" -v t="$target_rms" 'BEGIN { d = t - r; print (d < 0 ? d : 0) }')"
   s "$work/norm.wav" -e signed-integer -b 16 "$work/final.wav" gain "$cut"
-  oggenc -Q -q "$quality" -t "$(sed -n 's/^T://p' "$abc" | head -n 1)" \
+  # A serial number of its own per piece (oggenc picks a random one), so a render that changes
+  # nothing in the sound changes nothing in the file.
+  oggenc -Q -q "$quality" -s "$(printf '%s' "$name" | cksum | cut -d ' ' -f 1)" -t "$(sed -n 's/^T://p' "$abc" | head -n 1)" \
     -o "$out_dir/$file" "$work/final.wav"
   printf '%-22s %-4s %7.2f s  %8d bytes\n' "$file" "$mode" \
     "$(soxi -D "$work/final.wav")" "$(stat -c %s "$out_dir/$file")"
