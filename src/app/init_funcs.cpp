@@ -279,6 +279,36 @@ int LoadAnimationData() {
   return 0;
 }
 
+namespace {
+
+// Reads the file and music modes and opens the resource files; 0, or nonzero after the log.
+int StartFileSystem() {
+  try {
+    const IniSection system = InitDatas::GetSection("System");
+    int file_mode = 1;
+    try {
+      file_mode = InitDatas::ToInt(InitDatas::Lookup(system, "FileMode"));
+    } catch (const std::out_of_range&) {
+      Log("iniファイルにSystem->FileModeが設定されていないので1とします。\n");
+    }
+    const int music_load_mode = InitDatas::ToInt(InitDatas::Lookup(system, "MusicLoadMode"));
+    if (InitFileSystem(file_mode, music_load_mode) != 0) {
+      Log("ファイルシステムの初期化に失敗しました。\n");
+      return -1;
+    }
+    return 0;
+  } catch (const InitDatas::init_datas_error& e) {
+    Log("初期化データのセクションが不足しています。(%s)\n", e.what());
+  } catch (const std::out_of_range& e) {
+    Log("初期データが不足しています。(%s)\n", e.what());
+  } catch (const boost::bad_lexical_cast& e) {
+    Log("\"%s\"に無効なデータが含まれています。(%s)\n", INILoader::kFileName, e.what());
+  }
+  return -1;
+}
+
+}  // namespace
+
 int Initialize(const StartOptions& options) {
   const std::tm now = LogStartTime();
   Log("バージョン > %s\n", kVersion);
@@ -293,6 +323,9 @@ int Initialize(const StartOptions& options) {
     Log("Dxライブラリの初期化に失敗しました。\n");
     return kStartSettingsOrKit;
   }
+  if (StartFileSystem() != 0) return kStartFileSystem;
+  // Everything has been turned into pictures, sounds and data; later reads go to the disk.
+  FileLoadManager::GetInstance().UnloadAllFile();
   return kStartOk;
 }
 
@@ -305,6 +338,12 @@ int Finalize(int end_kind) {
   const int64_t seconds = (kit::win::NowMs() - counter.start_time()) / 1000;
   statistics.AddRunTime(static_cast<int64_t>(counter.total_frames()), seconds);
 
+  SoundManager& sounds = SoundManager::GetInstance();
+  sounds.DeleteAllSoundPlayHandles();
+  sounds.StopMusic();
+  Log("SoundManagerの終了処理が実行されました。\n");
+
+  // Ending the layer releases every picture, screen and sound with it.
   kit::win::Stop();
 
   if (g_keep_damaged_save) {

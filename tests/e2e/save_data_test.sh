@@ -14,6 +14,7 @@ trap 'rm -rf "$work"' EXIT
 export VELMORA_HEADLESS=1
 cd "$work"
 cp "$root/velmora.ini" .
+ln -s "$root/resources" resources
 
 "$game" --headless --unpaced --frames 5 || fail "first run exit code $?"
 expect_log game_log.txt "セーブデータが存在しないため初回起動とします。"

@@ -14,9 +14,14 @@ expect_log() {  # expect_log FILE TEXT
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 export VELMORA_HEADLESS=1
+# A working folder of the game: its own settings, the repository's resources.
+game_folder() {
+  mkdir -p "$1"
+  ln -s "$root/resources" "$1/resources"
+}
 
 # 1. A normal run with the shipped settings ends by itself with code 0.
-mkdir "$work/normal"
+game_folder "$work/normal"
 cp "$root/velmora.ini" "$work/normal/"
 (cd "$work/normal" && "$game" --headless --frames 120 --screenshot 60:shot.png)
 code=$?
@@ -26,14 +31,16 @@ for line in "バージョン > 1.1.0" "初期データを読み込みました�
   "描画サイズ:800,600 カラービット数:32 に設定しました。" "画面の拡大縮小は行いませんでした。" \
   "Dxライブラリを初期化しました。" "描画モードをBILINEARに設定しました。" \
   "バックグラウンド進行を無効にしました。" "SceneManagerのインスタンスが作成されました。" \
-  "SceneManagerが初期化されました。" "ゲームループを通常終了します。" \
+  "SceneManagerが初期化されました。" "SoundManagerが初期化されました。" \
+  "GraphicManagerが初期化されました。" "アニメーションデータを読み込みました。" \
+  "ゲームループを通常終了します。" "SoundManagerの終了処理が実行されました。" \
   "SceneManagerのインスタンスが破棄されました。"; do
   expect_log "$log" "$line"
 done
 [ "$(head -c 4 "$work/normal/shot.png" | tail -c 3)" = "PNG" ] || fail "no screenshot PNG"
 
 # 2. A scaled window: the surface is stretched to the screen size.
-mkdir "$work/scaled"
+game_folder "$work/scaled"
 sed -e 's/^ScreenWidth = 800/ScreenWidth = 1200/' -e 's/^DrawMode = BILINEAR/DrawMode = 2/' \
   "$root/velmora.ini" >"$work/scaled/velmora.ini"
 (cd "$work/scaled" && "$game" --headless --unpaced --frames 3)
@@ -57,7 +64,7 @@ for line in 'INILoader::LoadINI "velmora.ini"を開けませんでした。' \
 done
 
 # 4. A value that is not a number, and a missing key.
-mkdir "$work/bad"
+game_folder "$work/bad"
 sed -e 's/^ColorBitNum = 32/ColorBitNum = 3 2x/' "$root/velmora.ini" >"$work/bad/velmora.ini"
 (cd "$work/bad" && "$game" --headless --frames 10)
 code=$?
@@ -70,7 +77,21 @@ code=$?
 [ "$code" -eq 255 ] || fail "missing key exit code $code"
 expect_log "$work/bad/game_log.txt" '初期データが不足しています。(invalid unordered_map<K, T> key)'
 
-# 5. The command line's own answers never touch the log.
+# 5. Settings that name no valid file mode stop the start-up in the file-system step.
+game_folder "$work/mode"
+sed -e 's/^FileMode = 0/FileMode = 2/' "$root/velmora.ini" >"$work/mode/velmora.ini"
+(cd "$work/mode" && "$game" --headless --frames 10)
+code=$?
+[ "$code" -eq 255 ] || fail "file mode 2 exit code $code"
+expect_log "$work/mode/game_log.txt" "InitFuncs::InitFileSystem 初期化モードが不正です。(2)"
+expect_log "$work/mode/game_log.txt" "ファイルシステムの初期化に失敗しました。"
+expect_log "$work/mode/game_log.txt" "初期化に失敗しました。(-2)"
+# Without a FileMode the archive is used, and a missing archive has no lists.
+grep -v '^FileMode' "$root/velmora.ini" >"$work/mode/velmora.ini"
+(cd "$work/mode" && "$game" --headless --frames 10)
+expect_log "$work/mode/game_log.txt" "iniファイルにSystem->FileModeが設定されていないので1とします。"
+
+# 6. The command line's own answers never touch the log.
 mkdir "$work/cli"
 cd "$work/cli"
 "$game" --version | grep -q '^Velmora 1.1.0$' || fail "--version"
