@@ -138,6 +138,22 @@ int StartKit(const KitSettings& s) {
   return 0;
 }
 
+// Runs a step that reads settings. A missing section or key, or a value that is no number, is
+// logged in the words of its kind and fails the step (-1).
+template <typename Step>
+int ReadingSettings(Step step) {
+  try {
+    return step();
+  } catch (const InitDatas::init_datas_error& e) {
+    Log("初期化データのセクションが不足しています。(%s)\n", e.what());
+  } catch (const std::out_of_range& e) {
+    Log("初期データが不足しています。(%s)\n", e.what());
+  } catch (const boost::bad_lexical_cast& e) {
+    Log("\"%s\"に無効なデータが含まれています。(%s)\n", INILoader::kFileName, e.what());
+  }
+  return -1;
+}
+
 std::tm LogStartTime() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -182,18 +198,11 @@ int InitDxLib() {
   }
   kit::win::SetTitle(kWindowTitle);
   kit::win::SetIconId(kIconId);
-  try {
+  return ReadingSettings([] {
     const KitSettings settings = ReadKitSettings();
     if (SetUpWindow(settings) != 0) return -1;
     return StartKit(settings);
-  } catch (const InitDatas::init_datas_error& e) {
-    Log("初期化データのセクションが不足しています。(%s)\n", e.what());
-  } catch (const std::out_of_range& e) {
-    Log("初期データが不足しています。(%s)\n", e.what());
-  } catch (const boost::bad_lexical_cast& e) {
-    Log("\"%s\"に無効なデータが含まれています。(%s)\n", INILoader::kFileName, e.what());
-  }
-  return -1;
+  });
 }
 
 namespace {
@@ -283,7 +292,7 @@ namespace {
 
 // Reads the file and music modes and opens the resource files; 0, or nonzero after the log.
 int StartFileSystem() {
-  try {
+  return ReadingSettings([] {
     const IniSection system = InitDatas::GetSection("System");
     int file_mode = 1;
     try {
@@ -297,14 +306,7 @@ int StartFileSystem() {
       return -1;
     }
     return 0;
-  } catch (const InitDatas::init_datas_error& e) {
-    Log("初期化データのセクションが不足しています。(%s)\n", e.what());
-  } catch (const std::out_of_range& e) {
-    Log("初期データが不足しています。(%s)\n", e.what());
-  } catch (const boost::bad_lexical_cast& e) {
-    Log("\"%s\"に無効なデータが含まれています。(%s)\n", INILoader::kFileName, e.what());
-  }
-  return -1;
+  });
 }
 
 }  // namespace
