@@ -57,10 +57,14 @@ void CharacterBase::Friction() {
 
 void CharacterBase::Move() {
   IntegrateMotion();
+  UpdateAction();
+  UpdateAutoMove();
+}
+
+void CharacterBase::UpdateAction() {
   action_->Update();
   graphic_ = action_->GetGraph();
   action_->GetHitAreas(active_hit_areas_);
-  UpdateAutoMove();
 }
 
 void CharacterBase::DrawCell(int graphic) const {

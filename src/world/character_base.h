@@ -102,6 +102,8 @@ class CharacterBase : public Object {
   void FillRecordHeader(CollisionRecord& record) const;
   // The current cell centred on the character, turned and mirrored like it.
   void DrawCell(int graphic) const;
+  // The animation's next step: this frame's cell and hit areas.
+  void UpdateAction();
 
  private:
   void DrawHurtCopy();

@@ -4,6 +4,8 @@
 
 #include "app/log.h"
 #include "world/bullet_creator.h"
+#include "world/item_creator.h"
+#include "world/player_creator.h"
 
 namespace {
 
@@ -11,8 +13,12 @@ namespace {
 // none; a new kind of character adds its creator here.
 std::unique_ptr<CharacterFactory::Creator> MakeCreator(int category) {
   switch (category) {
+    case CharacterBase::kPlayer:
+      return std::make_unique<PlayerCreator>();
     case CharacterBase::kBullet:
       return std::make_unique<BulletCreator>();
+    case CharacterBase::kItem:
+      return std::make_unique<ItemCreator>();
     default:
       return nullptr;
   }
