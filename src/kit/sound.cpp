@@ -2,6 +2,7 @@
 
 #include <SDL_mixer.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -199,8 +200,17 @@ void SoundStart() {
   }
   Mix_Init(MIX_INIT_OGG);
   if (Mix_OpenAudio(kMixRate, AUDIO_S16SYS, kMixChannels, kMixChunkBytes) != 0) {
-    Diagnose("kit: the audio device could not be opened: %s", Mix_GetError());
-    return;
+    Diagnose("kit: the audio device could not be opened (%s); the game plays silently",
+             Mix_GetError());
+    // A machine without a sound device still runs the game: sounds load and "play" on the
+    // silent driver, so everything that waits for a sound to end still works.
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
+        Mix_OpenAudio(kMixRate, AUDIO_S16SYS, kMixChannels, kMixChunkBytes) != 0) {
+      Diagnose("kit: not even the silent audio driver starts: %s", Mix_GetError());
+      return;
+    }
   }
   Mix_AllocateChannels(0);
   s.channels = 0;
