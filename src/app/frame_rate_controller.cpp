@@ -1,6 +1,6 @@
 #include "app/frame_rate_controller.h"
 
-#include "app/log.h"
+#include "base/log.h"
 #include "kit/system.h"
 #include "kit/window.h"
 

@@ -106,19 +106,6 @@ void GamePlayInformations::serialize(Archive& archive, unsigned int version) {
   boost::serialization::split_member(archive, *this, version);
 }
 
-WaveCounters& WaveCounters::GetInstance() {
-  static WaveCounters instance;
-  return instance;
-}
-
-void WaveCounters::ResetWaveCounters() { *this = WaveCounters(); }
-
-void WaveCounters::FlushWaveCounters(GamePlayInformations& statistics) {
-  statistics.AddEnemiesDefeated(wave_defeated_);
-  statistics.AddShotsFired(wave_shots_);
-  statistics.AddClonesMade(wave_clones_);
-}
-
 int LoadGamePlayInformations(const char* path, GamePlayInformations& into) {
   std::error_code error;
   if (!std::filesystem::exists(path, error) || error) return 1;

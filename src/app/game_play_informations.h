@@ -5,9 +5,10 @@
 #include <array>
 #include <cstdint>
 
-#include "app/guarded.h"
+#include "base/guarded.h"
+#include "world/wave_counters.h"
 
-class GamePlayInformations {
+class GamePlayInformations : public LifetimeTotals {
  public:
   static GamePlayInformations& GetInstance();
 
@@ -19,9 +20,9 @@ class GamePlayInformations {
   }
   void CountStart() { start_count_.Add(1); }
   void SetFirstStart(int year, int month, int day, int hour, int minute, int second);
-  void AddEnemiesDefeated(int value) { enemies_defeated_.Add(value); }
-  void AddShotsFired(int value) { shots_fired_.Add(value); }
-  void AddClonesMade(int value) { clones_made_.Add(value); }
+  void AddEnemiesDefeated(int value) override { enemies_defeated_.Add(value); }
+  void AddShotsFired(int value) override { shots_fired_.Add(value); }
+  void AddClonesMade(int value) override { clones_made_.Add(value); }
   void CountGameOver() { game_over_count_.Add(1); }
   void CountContinue() { continue_count_.Add(1); }
   void CountClear() { clear_count_.Add(1); }
@@ -72,38 +73,6 @@ class GamePlayInformations {
   Guarded<int32_t> no_continue_clear_count_;
   Guarded<int32_t> tamper_detections_;
   Guarded<int32_t> error_stops_;
-};
-
-// Counters of the running wave; not saved.
-class WaveCounters {
- public:
-  static WaveCounters& GetInstance();
-
-  void ResetWaveCounters();
-  // Adds the wave's defeated enemies, shots and clones to the lifetime statistics.
-  void FlushWaveCounters(GamePlayInformations& statistics = GamePlayInformations::GetInstance());
-
-  void AddWaveScore(int value) { wave_score_.Add(value); }
-  void AddWaveDefeated(int value) { wave_defeated_.Add(value); }
-  void AddWaveExploded(int value) { wave_exploded_.Add(value); }
-  void AddWaveDamage(int value) { wave_damage_.Add(value); }
-  void AddWaveShots(int value) { wave_shots_.Add(value); }
-  void AddWaveClones(int value) { wave_clones_.Add(value); }
-
-  int GetWaveScore() const { return wave_score_; }
-  int GetWaveDefeated() const { return wave_defeated_; }
-  int GetWaveExploded() const { return wave_exploded_; }
-  int GetWaveDamage() const { return wave_damage_; }
-  int GetWaveShots() const { return wave_shots_; }
-  int GetWaveClones() const { return wave_clones_; }
-
- private:
-  Guarded<int32_t> wave_score_;
-  Guarded<int32_t> wave_defeated_;
-  Guarded<int32_t> wave_exploded_;
-  Guarded<int32_t> wave_damage_;
-  Guarded<int32_t> wave_shots_;
-  Guarded<int32_t> wave_clones_;
 };
 
 // The save file. Load: 1 when there is no file, -1 when it cannot be read or is not a save of

@@ -8,7 +8,7 @@
 #include "app/frame_rate_controller.h"
 #include "app/game_play_informations.h"
 #include "app/key.h"
-#include "app/log.h"
+#include "base/log.h"
 #include "kit/draw.h"
 #include "kit/input.h"
 #include "kit/window.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "app/data_container.h"
+#include "base/data_container.h"
 
 class Key;
 

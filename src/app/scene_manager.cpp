@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <typeinfo>
 
-#include "app/log.h"
+#include "base/log.h"
 
 namespace {
 

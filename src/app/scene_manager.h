@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "app/data_container.h"
-#include "app/named_object_table.h"
+#include "base/data_container.h"
+#include "base/named_object_table.h"
 #include "app/scene.h"
 
 class SceneManager {

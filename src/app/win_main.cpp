@@ -2,10 +2,10 @@
 
 #include <exception>
 
-#include "app/cheat_detected.h"
+#include "base/cheat_detected.h"
 #include "app/frame_rate_controller.h"
 #include "app/key.h"
-#include "app/log.h"
+#include "base/log.h"
 #include "app/scene_manager.h"
 #include "kit/draw.h"
 #include "kit/screen.h"

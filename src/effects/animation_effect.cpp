@@ -3,8 +3,8 @@
 #include <cmath>
 #include <vector>
 
-#include "app/log.h"
-#include "game/world_draw.h"
+#include "base/log.h"
+#include "world/world_draw.h"
 
 AnimationEffect::AnimationEffect(std::string animation_name)
     : player_(std::make_unique<AnimLib::Animation>()), animation_name_(std::move(animation_name)) {}

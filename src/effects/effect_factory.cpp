@@ -1,6 +1,6 @@
 #include "effects/effect_factory.h"
 
-#include "app/log.h"
+#include "base/log.h"
 #include "effects/enemy_spawn_effect.h"
 #include "effects/normal_effect_creator.h"
 #include "effects/score_effect.h"

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "effects/effect_factory.h"
+#include "world/effect_requests.h"
 #include "world/planet.h"
 
 namespace {
@@ -12,6 +13,18 @@ namespace {
 constexpr const char* kNormalEffect = "NormalEffect";
 constexpr const char* kDieEffect = "Die1";
 constexpr double kDegree = M_PI / 180.0;
+
+// Answers the world's requests for sparks and bursts with real effects.
+class EffectRequestHandler : public EffectRequests {
+ public:
+  void Normal(const std::shared_ptr<Planet>& planet, const std::string& name, double t,
+              double r) override {
+    CreateNormalEffect(planet, name, t, r);
+  }
+  void Die(const std::shared_ptr<Planet>& planet, double t, double r) override {
+    CreateDieEffect(planet, t, r);
+  }
+};
 
 }  // namespace
 
@@ -23,6 +36,8 @@ EffectManager& EffectManager::GetInstance() {
 EffectManager::EffectManager() { Log("EffectManagerのインスタンスが作成されました。\n"); }
 
 void EffectManager::Init() {
+  static EffectRequestHandler handler;
+  SetEffectRequests(&handler);
   initialized_ = true;
   Log("EffectManagerが初期化されました。\n");
 }

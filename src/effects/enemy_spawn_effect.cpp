@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/world_draw.h"
+#include "world/world_draw.h"
 #include "kit/screen.h"
 #include "resources/file_load_funcs.h"
 #include "world/character_base.h"

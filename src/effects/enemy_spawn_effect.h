@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "effects/creator_template.h"
+#include "world/creator_template.h"
 #include "effects/effect.h"
 
 class CharacterBase;

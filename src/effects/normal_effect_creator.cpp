@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "effects/animation_effect.h"
 #include "resources/csv_data.h"
 #include "resources/file_load_funcs.h"

@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "effects/creator_template.h"
+#include "world/creator_template.h"
 #include "effects/effect.h"
 
 class NormalEffectCreator : public CreatorTemplate<Effect> {

@@ -1,7 +1,7 @@
 // A number that shows for a second where it was made (points for a kill, for example).
 #pragma once
 
-#include "effects/creator_template.h"
+#include "world/creator_template.h"
 #include "effects/effect.h"
 #include "kit/kit.h"
 

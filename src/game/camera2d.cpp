@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "kit/world.h"
 #include "resources/init_datas.h"
 

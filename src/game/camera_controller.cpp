@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "game/camera2d.h"
 #include "kit/system.h"
 #include "world/object.h"

@@ -1,6 +1,6 @@
 #include "resources/animation_data_manager.h"
 
-#include "app/log.h"
+#include "base/log.h"
 #include "kit/system.h"
 #include "resources/data_script.h"
 

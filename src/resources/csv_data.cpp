@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "resources/text_decode.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "resources/text_decode.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "app/log.h"
+#include "base/log.h"
 
 namespace {
 

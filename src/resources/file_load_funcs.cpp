@@ -6,12 +6,11 @@
 #include <cstring>
 #include <string_view>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "kit/screen.h"
 #include "kit/sound.h"
 #include "resources/data_script.h"
 #include "resources/text_decode.h"
-#include "world/action_data.h"
 
 namespace FileLoadFuncs {
 namespace {
@@ -36,15 +35,6 @@ int LoadDataScript(DataScript* script, const std::string& name) {
     return script->LoadFromMemory(file.data.get(), static_cast<size_t>(file.size)) == 0
                ? kOk
                : kReaderFailed;
-  });
-}
-
-int LoadActionFile(ActionData* action, const std::string& name) {
-  if (action == nullptr) return kNoTarget;
-  return WithFile(name, [action](const trevok::File& file) {
-    const int result =
-        action->ReadActionFileFromSeparatedString(file.data.get(), static_cast<size_t>(file.size));
-    return result < 0 ? result : kOk;
   });
 }
 

@@ -9,7 +9,6 @@
 #include "resources/file.h"
 #include "resources/file_load_manager.h"
 
-class ActionData;
 class DataScript;
 struct lua_State;
 
@@ -42,9 +41,6 @@ int WithFile(const std::string& name, Use&& use) {
 int LoadCSV(CSVData* table, const std::string& name);
 // Parses the data script `name` into `script`; the brace error of the reader passes through.
 int LoadDataScript(DataScript* script, const std::string& name);
-// Fills `action` from the action file `name`: 0, the reader's negative code, -1 without a
-// target, or a file code.
-int LoadActionFile(ActionData* action, const std::string& name);
 // Makes a kit picture from the image file `name`: the handle, -1 when the kit cannot decode
 // it, or a file code.
 int CreateGraph(const std::string& name);

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "app/log.h"
+#include "base/log.h"
 
 FileLoadManager& FileLoadManager::GetInstance() {
   static FileLoadManager instance;

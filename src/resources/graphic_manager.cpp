@@ -1,6 +1,6 @@
 #include "resources/graphic_manager.h"
 
-#include "app/log.h"
+#include "base/log.h"
 #include "resources/csv_data.h"
 #include "resources/file_load_funcs.h"
 

@@ -6,7 +6,7 @@
 #include <system_error>
 #include <utility>
 
-#include "app/log.h"
+#include "base/log.h"
 
 namespace fs = std::filesystem;
 

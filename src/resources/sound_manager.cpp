@@ -2,7 +2,7 @@
 
 #include <boost/lexical_cast.hpp>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "kit/sound.h"
 #include "resources/csv_data.h"
 #include "resources/file_load_funcs.h"

@@ -3,8 +3,9 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "kit/screen.h"
+#include "resources/file_load_funcs.h"
 #include "resources/text_decode.h"
 
 namespace {
@@ -160,3 +161,16 @@ bool ActionData::MakeUnit(const PendingUnit& pending, int cell_size) {
   units_.push_back(std::move(unit));
   return true;
 }
+
+namespace FileLoadFuncs {
+
+int LoadActionFile(ActionData* action, const std::string& name) {
+  if (action == nullptr) return kNoTarget;
+  return WithFile(name, [action](const trevok::File& file) {
+    const int result =
+        action->ReadActionFileFromSeparatedString(file.data.get(), static_cast<size_t>(file.size));
+    return result < 0 ? result : kOk;
+  });
+}
+
+}  // namespace FileLoadFuncs

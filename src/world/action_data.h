@@ -74,3 +74,9 @@ class ActionData {
   std::vector<std::unique_ptr<ActionDataUnit>> units_;
   const GraphicTable* graphics_ = nullptr;
 };
+
+namespace FileLoadFuncs {
+// Fills `action` from the action file `name`: 0, the reader's negative code, -1 without a
+// target, or a file code.
+int LoadActionFile(ActionData* action, const std::string& name);
+}  // namespace FileLoadFuncs

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "effects/effect_manager.h"
+#include "world/effect_requests.h"
 #include "kit/draw.h"
 #include "resources/sound_manager.h"
 #include "world/character_manager.h"
@@ -40,7 +40,7 @@ Bullet::Bullet(int blend_mode, int blend_param, int color, const std::string& ac
 
 void Bullet::Vanish() {
   RequestRemove();
-  CreateNormalEffect(GetBelongingPlanet(), kVanishEffect, t, r);
+  RequestNormalEffect(GetBelongingPlanet(), kVanishEffect, t, r);
 }
 
 void Bullet::Update() {

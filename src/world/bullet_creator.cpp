@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "resources/file_load_funcs.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "effects/creator_template.h"
+#include "world/creator_template.h"
 #include "resources/csv_data.h"
 #include "world/bullet.h"
 

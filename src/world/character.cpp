@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "effects/effect_manager.h"
+#include "world/effect_requests.h"
 
 namespace {
 
@@ -110,6 +110,6 @@ void Character::UpdateDamaged() {
 }
 
 void Character::UpdateDead() {
-  CreateDieEffect(GetBelongingPlanet(), t, r);
+  RequestDieEffect(GetBelongingPlanet(), t, r);
   RequestRemove();
 }

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/world_draw.h"
+#include "world/world_draw.h"
 #include "kit/draw.h"
 #include "kit/screen.h"
 #include "world/action_data_admin.h"

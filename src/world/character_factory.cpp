@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "world/bullet_creator.h"
 #include "world/item_creator.h"
 #include "world/player_creator.h"

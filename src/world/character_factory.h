@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "effects/creator_template.h"
+#include "world/creator_template.h"
 #include "world/character_base.h"
 
 class CharacterFactory {

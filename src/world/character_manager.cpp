@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "world/character_factory.h"
 #include "world/circle_hit.h"
 #include "world/laser_manager.h"

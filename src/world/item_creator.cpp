@@ -1,6 +1,6 @@
 #include "world/item_creator.h"
 
-#include "app/log.h"
+#include "base/log.h"
 #include "world/droped_energy_ball.h"
 
 int ItemCreator::Init() {

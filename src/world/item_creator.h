@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "effects/creator_template.h"
+#include "world/creator_template.h"
 #include "world/character_base.h"
 
 class ItemCreator : public CreatorTemplate<CharacterBase> {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/world_draw.h"
+#include "world/world_draw.h"
 #include "kit/draw.h"
 #include "resources/sound_manager.h"
 #include "world/laser_manager.h"

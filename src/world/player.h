@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/guarded.h"
+#include "base/guarded.h"
 #include "world/character.h"
 #include "world/low_state.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <memory>
 
-#include "app/game_play_informations.h"
+#include "world/wave_counters.h"
 #include "resources/sound_manager.h"
 #include "world/bullet.h"
 #include "world/character_manager.h"

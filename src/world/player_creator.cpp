@@ -1,6 +1,6 @@
 #include "world/player_creator.h"
 
-#include "app/log.h"
+#include "base/log.h"
 #include "world/player_b.h"
 
 namespace {

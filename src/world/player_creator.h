@@ -5,7 +5,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "effects/creator_template.h"
+#include "world/creator_template.h"
 #include "world/character_base.h"
 
 class PlayerCreator : public CreatorTemplate<CharacterBase> {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/init_funcs.h"
-#include "app/log.h"
+#include "base/log.h"
 #include "kit/screen.h"
 #include "kit/window.h"
 #include "resources/file_load_manager.h"

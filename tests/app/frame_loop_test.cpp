@@ -5,10 +5,10 @@
 #include <memory>
 #include <stdexcept>
 
-#include "app/cheat_detected.h"
+#include "base/cheat_detected.h"
 #include "app/frame_rate_controller.h"
 #include "app/key.h"
-#include "app/log.h"
+#include "base/log.h"
 #include "app/scene_manager.h"
 #include "app/win_main.h"
 #include "kit/testing.h"

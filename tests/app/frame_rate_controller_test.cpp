@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "kit/testing.h"
 #include "kit/window.h"
 

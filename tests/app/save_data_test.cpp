@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/cheat_detected.h"
+#include "base/cheat_detected.h"
 #include "app/game_play_informations.h"
 #include "app/save_cipher.h"
 #include "support/scratch_dir.h"

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "app/data_container.h"
-#include "app/log.h"
-#include "app/named_object_table.h"
+#include "base/data_container.h"
+#include "base/log.h"
+#include "base/named_object_table.h"
 #include "app/scene_manager.h"
 
 namespace {

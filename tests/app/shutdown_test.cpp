@@ -3,7 +3,7 @@
 #include "app/frame_rate_controller.h"
 #include "app/game_play_informations.h"
 #include "app/init_funcs.h"
-#include "app/log.h"
+#include "base/log.h"
 #include "kit/testing.h"
 #include "support/scratch_dir.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "effects/animation_effect.h"
 #include "effects/effect_factory.h"
 #include "effects/effect_manager.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/init_funcs.h"
-#include "app/log.h"
+#include "base/log.h"
 #include "kit/screen.h"
 #include "kit/system.h"
 #include "resources/animation_data.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "resources/archive_writer.h"
 #include "resources/extracter.h"
 #include "support/scratch_dir.h"

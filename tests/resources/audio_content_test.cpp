@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "kit/sound.h"
 #include "kit/window.h"
 #include "resources/file_load_manager.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/init_funcs.h"
-#include "app/log.h"
+#include "base/log.h"
 #include "kit/draw.h"
 #include "kit/screen.h"
 #include "resources/animation_data_manager.h"
@@ -30,9 +30,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// This file sits in tests/resources; the content in resources/data of the same checkout.
-const fs::path kDataDir =
-    fs::path(__FILE__).parent_path().parent_path().parent_path() / "resources" / "data";
+// The content in resources/data of the same checkout.
+const fs::path kDataDir = fs::path(VELMORA_SOURCE_DIR) / "resources" / "data";
 
 // Pieces of every line the loaders write about a bad row, a missing file or a broken file.
 const char* const kTroubleLines[] = {"不正", "読み込めませんでした", "存在しない", "エラー",

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "resources/data_script.h"
 #include "resources/file_load_funcs.h"
 #include "resources/normal_folder_loader.h"

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "resources/ini_loader.h"
 #include "resources/init_datas.h"
 #include "support/scratch_dir.h"

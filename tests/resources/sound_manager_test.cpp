@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "kit/sound.h"
 #include "kit/window.h"
 #include "resources/file_load_manager.h"

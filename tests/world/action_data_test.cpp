@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "kit/screen.h"
 #include "resources/file_load_manager.h"
 #include "resources/normal_folder_loader.h"

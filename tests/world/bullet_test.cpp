@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "kit/draw.h"
 #include "kit/testing.h"
 #include "resources/file_load_manager.h"

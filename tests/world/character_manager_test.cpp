@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "world/character_fixture.h"
 #include "world/circle_hit.h"
 

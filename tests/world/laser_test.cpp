@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "kit/draw.h"
 #include "kit/testing.h"
 #include "world/character_fixture.h"

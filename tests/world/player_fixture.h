@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game_play_informations.h"
+#include "world/wave_counters.h"
 #include "kit/sound.h"
 #include "resources/file_load_manager.h"
 #include "resources/normal_folder_loader.h"

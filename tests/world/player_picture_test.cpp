@@ -27,8 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kDataDir =
-    fs::path(__FILE__).parent_path().parent_path().parent_path() / "resources" / "data";
+const fs::path kDataDir = fs::path(VELMORA_SOURCE_DIR) / "resources" / "data";
 
 class PlayerPictures : public character_test::WorldTest {
  protected:

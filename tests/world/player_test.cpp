@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/cheat_detected.h"
-#include "app/log.h"
+#include "base/cheat_detected.h"
+#include "base/log.h"
 #include "world/player_b.h"
 #include "world/player_clone.h"
 #include "world/player_fixture.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <type_traits>
 
-#include "app/cheat_detected.h"
+#include "base/cheat_detected.h"
 
 namespace guard_detail {
 // Chosen at random once per run, so the scrambled copy differs from run to run.

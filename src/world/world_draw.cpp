@@ -1,4 +1,4 @@
-#include "game/world_draw.h"
+#include "world/world_draw.h"
 
 #include <cmath>
 
