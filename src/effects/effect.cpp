@@ -13,4 +13,8 @@ constexpr int kNoCollisionGroup = 3;
 
 Effect::Effect() : Object(kMass, kFriction, kNoCollisionGroup) {}
 
-void Effect::Finish() { EffectManager::GetInstance().MarkFinished(this); }
+void Effect::Finish() { manager().MarkFinished(this); }
+
+EffectManager& Effect::manager() const {
+  return manager_ != nullptr ? *manager_ : EffectManager::GetInstance();
+}

@@ -4,6 +4,8 @@
 
 #include "world/object.h"
 
+class EffectManager;
+
 class Effect : public Object {
  public:
   Effect();
@@ -13,6 +15,13 @@ class Effect : public Object {
   void Draw() override = 0;
   void Update() override = 0;
 
-  // Asks the effect manager to drop this effect at its next refresh.
+  // Asks the effect's manager to drop this effect at its next refresh.
   void Finish();
+
+  // The manager that made the effect; the game's own until one has.
+  EffectManager& manager() const;
+  void set_manager(EffectManager* manager) { manager_ = manager; }
+
+ private:
+  EffectManager* manager_ = nullptr;
 };

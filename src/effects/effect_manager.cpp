@@ -14,16 +14,20 @@ constexpr const char* kNormalEffect = "NormalEffect";
 constexpr const char* kDieEffect = "Die1";
 constexpr double kDegree = M_PI / 180.0;
 
-// Answers the world's requests for sparks and bursts with real effects.
+// Answers the world's requests for sparks and bursts with real effects of one manager.
 class EffectRequestHandler : public EffectRequests {
  public:
+  explicit EffectRequestHandler(EffectManager& manager) : manager_(manager) {}
   void Normal(const std::shared_ptr<Planet>& planet, const std::string& name, double t,
               double r) override {
-    CreateNormalEffect(planet, name, t, r);
+    manager_.CreateNormal(planet, name, t, r);
   }
   void Die(const std::shared_ptr<Planet>& planet, double t, double r) override {
-    CreateDieEffect(planet, t, r);
+    manager_.CreateNormal(planet, kDieEffect, t, r);
   }
+
+ private:
+  EffectManager& manager_;
 };
 
 }  // namespace
@@ -35,9 +39,21 @@ EffectManager& EffectManager::GetInstance() {
 
 EffectManager::EffectManager() { Log("EffectManagerのインスタンスが作成されました。\n"); }
 
+EffectManager::~EffectManager() {
+  if (requests_ != nullptr && CurrentEffectRequests() == requests_.get()) {
+    SetEffectRequests(nullptr);
+  }
+  // Effects that outlive their manager fall back to the game's own.
+  for (const auto* list : {&active_, &pending_}) {
+    for (const auto& effect : *list) {
+      if (&effect->manager() == this) effect->set_manager(nullptr);
+    }
+  }
+}
+
 void EffectManager::Init() {
-  static EffectRequestHandler handler;
-  SetEffectRequests(&handler);
+  if (requests_ == nullptr) requests_ = std::make_unique<EffectRequestHandler>(*this);
+  SetEffectRequests(requests_.get());
   initialized_ = true;
   Log("EffectManagerが初期化されました。\n");
 }
@@ -50,6 +66,7 @@ std::shared_ptr<Effect> EffectManager::Create(const std::string& kind, const std
         init_id.c_str());
     return nullptr;
   }
+  effect->set_manager(this);
   pending_.push_back(effect);
   return effect;
 }
@@ -105,10 +122,9 @@ void EffectManager::DrawAll() {
   for (const auto& effect : active_) effect->Draw();
 }
 
-std::shared_ptr<Effect> CreateNormalEffect(const std::shared_ptr<Planet>& planet,
-                                           const std::string& name, double t, double r) {
-  EffectManager& manager = EffectManager::GetInstance();
-  std::shared_ptr<Effect> effect = manager.Create(kNormalEffect, name);
+std::shared_ptr<Effect> EffectManager::CreateNormal(const std::shared_ptr<Planet>& planet,
+                                                    const std::string& name, double t, double r) {
+  std::shared_ptr<Effect> effect = Create(kNormalEffect, name);
   if (!effect) return nullptr;
   effect->SetBelongingPlanet(planet);
   effect->t = t;
@@ -121,12 +137,17 @@ std::shared_ptr<Effect> CreateNormalEffect(const std::shared_ptr<Planet>& planet
     effect->y = -r;
   }
   if (effect->Init() != 0) {
-    manager.Discard(effect);
+    Discard(effect);
     return nullptr;
   }
   return effect;
 }
 
+std::shared_ptr<Effect> CreateNormalEffect(const std::shared_ptr<Planet>& planet,
+                                           const std::string& name, double t, double r) {
+  return EffectManager::GetInstance().CreateNormal(planet, name, t, r);
+}
+
 std::shared_ptr<Effect> CreateDieEffect(const std::shared_ptr<Planet>& planet, double t, double r) {
-  return CreateNormalEffect(planet, kDieEffect, t, r);
+  return EffectManager::GetInstance().CreateNormal(planet, kDieEffect, t, r);
 }

@@ -8,19 +8,28 @@
 
 #include "effects/effect.h"
 
+class EffectRequests;
 class Planet;
 
 class EffectManager {
  public:
   static EffectManager& GetInstance();
   EffectManager();
+  ~EffectManager();
+  EffectManager(const EffectManager&) = delete;
+  EffectManager& operator=(const EffectManager&) = delete;
 
-  // Marks the manager ready (done once by the start-up).
+  // Marks the manager ready (done once by the start-up) and lets the world's requests for
+  // sparks and bursts reach it.
   void Init();
   bool IsInitialized() const { return initialized_; }
 
   // A new effect of that kind, waiting for the next refresh; null (logged) when none was made.
   std::shared_ptr<Effect> Create(const std::string& kind, const std::string& init_id);
+  // A "NormalEffect" (a row of "efct_list.csv") at planet coordinates (t, r), initialised; null
+  // when it could not be made or its Init failed.
+  std::shared_ptr<Effect> CreateNormal(const std::shared_ptr<Planet>& planet,
+                                       const std::string& name, double t, double r);
   // 0, or -1 when the effect is not active.
   int Remove(const std::shared_ptr<Effect>& effect);
   // Called by Effect::Finish.
@@ -43,13 +52,13 @@ class EffectManager {
   bool IsActive(const Effect* effect) const;
 
   bool initialized_ = false;
+  std::unique_ptr<EffectRequests> requests_;
   std::vector<std::shared_ptr<Effect>> active_;
   std::vector<std::shared_ptr<Effect>> pending_;
   std::vector<const Effect*> finished_;
 };
 
-// A "NormalEffect" (a row of "efct_list.csv") at planet coordinates (t, r), initialised; null
-// when it could not be made or its Init failed.
+// CreateNormal of the game's effect manager.
 std::shared_ptr<Effect> CreateNormalEffect(const std::shared_ptr<Planet>& planet,
                                            const std::string& name, double t, double r);
 // The effect of a character's death.

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "world/effect_requests.h"
 #include "kit/draw.h"
 #include "resources/sound_manager.h"
 #include "world/character_manager.h"
+#include "world/effect_requests.h"
 #include "world/planet.h"
 
 namespace {
@@ -119,7 +119,7 @@ void Boomerang::ProcessHitReports() { hit_reports().clear(); }
 std::shared_ptr<Bullet> FireBullet(const Object& shooter, const std::string& init_id, double angle,
                                    double speed, double damage_factor, double rota_vel, int life) {
   auto bullet = std::dynamic_pointer_cast<Bullet>(
-      CharacterManager::GetInstance().CreateAndRegister(CharacterBase::kBullet, init_id));
+      CharacterBase::ManagerOf(shooter).CreateAndRegister(CharacterBase::kBullet, init_id));
   if (bullet == nullptr) return nullptr;
   bullet->set_damage_factor(damage_factor);
   const double theta = angle / kDegreesPerRadian;

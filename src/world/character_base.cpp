@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "world/world_draw.h"
 #include "kit/draw.h"
 #include "kit/screen.h"
 #include "world/action_data_admin.h"
 #include "world/character_manager.h"
 #include "world/planet.h"
+#include "world/world_draw.h"
 
 namespace {
 
@@ -44,7 +44,16 @@ CharacterBase::~CharacterBase() {
 
 int CharacterBase::StartAction(const std::string& name) { return action_->Start(name); }
 
-int CharacterBase::RequestRemove() { return CharacterManager::GetInstance().RequestRemove(id_); }
+int CharacterBase::RequestRemove() { return manager().RequestRemove(id_); }
+
+CharacterManager& CharacterBase::manager() const {
+  return manager_ != nullptr ? *manager_ : CharacterManager::GetInstance();
+}
+
+CharacterManager& CharacterBase::ManagerOf(const Object& object) {
+  const auto* character = dynamic_cast<const CharacterBase*>(&object);
+  return character != nullptr ? character->manager() : CharacterManager::GetInstance();
+}
 
 void CharacterBase::Friction() {
   if (vh == 0) return;

@@ -10,6 +10,8 @@
 #include "world/action_data.h"
 #include "world/object.h"
 
+class CharacterManager;
+
 // One hit circle as the collision pass sees it this frame.
 struct AreaRecord {
   double x = 0;  // offsets in the character's own frame
@@ -81,6 +83,12 @@ class CharacterBase : public Object {
   int id() const { return id_; }
   // The manager's ID; given once, when the character is first registered.
   void set_id(int id) { id_ = id; }
+  // The manager that made or registered the character; the game's own until one has. What a
+  // character adds to the world (bullets, energy balls, clones) joins this manager too.
+  CharacterManager& manager() const;
+  void set_manager(CharacterManager* manager) { manager_ = manager; }
+  // The manager of `object` when it is a character, else the game's own.
+  static CharacterManager& ManagerOf(const Object& object);
   int kind() const { return kind_; }
   int hp() const { return hp_; }
   void set_hp(int hp) { hp_ = hp; }
@@ -120,4 +128,5 @@ class CharacterBase : public Object {
   bool hurt_flash_ = false;
   int hurt_screen_ = -1;
   int id_ = -1;
+  CharacterManager* manager_ = nullptr;
 };

@@ -91,7 +91,15 @@ CharacterManager::CharacterManager() {
   allow(CharacterBase::kEnemy, CharacterBase::kBullet);
 }
 
-CharacterManager::~CharacterManager() { Log("CharacterManagerのインスタンスが破棄されました。\n"); }
+CharacterManager::~CharacterManager() {
+  // Characters that outlive their manager fall back to the game's own.
+  for (const auto* list : {&registry_, &pending_}) {
+    for (const auto& character : *list) {
+      if (&character->manager() == this) character->set_manager(nullptr);
+    }
+  }
+  Log("CharacterManagerのインスタンスが破棄されました。\n");
+}
 
 int CharacterManager::Init() {
   active_ = true;
@@ -115,6 +123,8 @@ std::shared_ptr<CharacterBase> CharacterManager::Create(int category, const std:
         init_id.c_str());
     return nullptr;
   }
+  // Before Init, so that whatever the character makes while it starts joins this manager.
+  character->set_manager(this);
   if (character->Init() != 0) {
     Log("CharacterManager:キャラクタの初期化に失敗しました。:ca=%d,init_id=%s\n", category,
         init_id.c_str());
@@ -135,6 +145,7 @@ int CharacterManager::Register(const std::shared_ptr<CharacterBase>& character) 
   if (character->id() < 0) character->set_id(next_id_++);
   const int id = character->id();
   if (IsRegistered(id)) return -1;
+  character->set_manager(this);
   pending_.push_back(character);
   pending_ids_.insert(id);
   return 0;

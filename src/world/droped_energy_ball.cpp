@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "world/world_draw.h"
 #include "kit/system.h"
 #include "resources/sound_manager.h"
 #include "world/character_manager.h"
 #include "world/item_creator.h"
+#include "world/world_draw.h"
 
 namespace {
 
@@ -136,10 +136,10 @@ std::vector<std::shared_ptr<DropedEnergyBall>> DropEnergy(const Object& enemy, i
   shares.push_back(rest);
 
   std::vector<std::shared_ptr<DropedEnergyBall>> balls;
+  CharacterManager& manager = CharacterBase::ManagerOf(enemy);
   for (int value : shares) {
     auto ball = std::dynamic_pointer_cast<DropedEnergyBall>(
-        CharacterManager::GetInstance().CreateAndRegister(CharacterBase::kItem,
-                                                          ItemCreator::kEnergyBallId));
+        manager.CreateAndRegister(CharacterBase::kItem, ItemCreator::kEnergyBallId));
     if (ball == nullptr) continue;
     ball->set_value(value);
     ball->set_size(DropedEnergyBall::SizeForValue(value));

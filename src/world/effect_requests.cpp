@@ -6,6 +6,8 @@ EffectRequests* g_handler = nullptr;
 
 void SetEffectRequests(EffectRequests* handler) { g_handler = handler; }
 
+EffectRequests* CurrentEffectRequests() { return g_handler; }
+
 void RequestNormalEffect(const std::shared_ptr<Planet>& planet, const std::string& name, double t,
                          double r) {
   if (g_handler) g_handler->Normal(planet, name, t, r);

@@ -19,6 +19,8 @@ class EffectRequests {
 
 // Installs the handler (null removes it).
 void SetEffectRequests(EffectRequests* handler);
+// The handler installed, or null.
+EffectRequests* CurrentEffectRequests();
 
 void RequestNormalEffect(const std::shared_ptr<Planet>& planet, const std::string& name, double t,
                          double r);

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <memory>
 
-#include "world/wave_counters.h"
 #include "resources/sound_manager.h"
 #include "world/bullet.h"
 #include "world/character_manager.h"
 #include "world/player_clone.h"
+#include "world/wave_counters.h"
 
 namespace {
 
@@ -278,7 +278,7 @@ void PlayerB::PutClone() {
   clone->PlaceFromPlanetCoordinates();
   clone->Init();
   clone->AddExp(charge);
-  CharacterManager::GetInstance().Register(clone);
+  manager().Register(clone);
   SoundManager::GetInstance().PlaySound(kPutCloneSound);
   WaveCounters::GetInstance().AddWaveClones(1);
   frames_since_clone_ = 0;

@@ -17,6 +17,7 @@
 #include "resources/file_load_manager.h"
 #include "resources/normal_folder_loader.h"
 #include "support/scratch_dir.h"
+#include "world/effect_requests.h"
 #include "world/planet.h"
 
 namespace {
@@ -215,3 +216,28 @@ TEST(EffectList, MissingListFailsTheCreator) {
 }
 
 }  // namespace
+
+TEST_F(EffectTest, AnEffectAndTheWorldsRequestsReachTheManagerThatMadeIt) {
+  auto& game = EffectManager::GetInstance();
+  {
+    EffectManager own;
+    own.Init();
+    auto effect = own.Create("Probe", "");
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(&effect->manager(), &own);
+    own.Refresh();
+    effect->Finish();
+    own.Refresh();
+    EXPECT_TRUE(own.active().empty());
+
+    RequestDieEffect(nullptr, 0, 0);
+    EXPECT_EQ(own.pending_count(), 1u);
+    EXPECT_EQ(game.pending_count(), 0u);
+  }
+  // The manager is gone, and with it the answer to the world's requests.
+  RequestDieEffect(nullptr, 0, 0);
+  EXPECT_EQ(game.pending_count(), 0u);
+
+  ProbeEffect loose;
+  EXPECT_EQ(&loose.manager(), &game) << "an effect no manager made belongs to the game's";
+}

@@ -86,6 +86,31 @@ TEST_F(Bullets, FireTakesOverTheShootersPlaceSideAndTarget) {
   EXPECT_EQ(FireBullet(*shooter, "Nothing", 0, 1, 1, 0), nullptr);
 }
 
+TEST_F(Bullets, ABulletJoinsAndLeavesTheManagerOfItsShooter) {
+  auto& game = CharacterManager::GetInstance();
+  CharacterManager own;
+  own.Init();
+  auto shooter = Shooter(1, 90, 216);
+  ASSERT_EQ(own.Register(shooter), 0);
+  own.EndFrame();
+  auto bullet = FireBullet(*shooter, "Plain", 90, 1, 1, 0, 1);
+  ASSERT_NE(bullet, nullptr);
+  EXPECT_EQ(&bullet->manager(), &own);
+  EXPECT_TRUE(own.IsRegistered(bullet->id()));
+  EXPECT_EQ(game.pending_count(), 0u);
+  own.EndFrame();
+  bullet->Update();  // a life of one update: it asks to leave
+  own.EndFrame();
+  EXPECT_EQ(own.Find(bullet->id()), nullptr);
+  EXPECT_EQ(own.Find(shooter->id()), shooter);
+
+  // A shooter that joined no manager fires into the game's.
+  auto loose = FireBullet(*Shooter(1, 90, 216), "Plain", 90, 1, 1, 0);
+  ASSERT_NE(loose, nullptr);
+  EXPECT_TRUE(game.IsRegistered(loose->id()));
+  EXPECT_EQ(&loose->manager(), &game);
+}
+
 TEST_F(Bullets, AShotUpwardsLeavesTheRangeLongBeforeItGrowsOld) {
   auto bullet = FireBullet(*Shooter(1, 90, 216), "Plain", 90, 10, 1, 0);
   Join();
