@@ -140,10 +140,9 @@ std::set<int> SheetPictures(const CSVData& actions, const CSVData& animations) {
   }
   for (const auto& row : animations) {
     if (row.size() != 2) continue;
-    for (const int image :
-         AnimLib::AnimationDataManager::GetInstance().GetAnimationData(row[0])->images()) {
-      shown.insert(image);
-    }
+    // Held here: a set that failed to load is a fresh one that nobody else keeps alive.
+    const auto set = AnimLib::AnimationDataManager::GetInstance().GetAnimationData(row[0]);
+    shown.insert(set->images().begin(), set->images().end());
   }
   return shown;
 }

@@ -33,6 +33,8 @@ class FrameCounter {
   void Update() { ++total_frames_; }
   uint64_t total_frames() const { return total_frames_; }
   int32_t start_time() const { return start_time_; }
+  // Milliseconds since the counter was made, right even when the clock has wrapped meanwhile.
+  int64_t ElapsedMs() const;
 
  private:
   uint64_t total_frames_ = 0;

@@ -12,10 +12,17 @@
 #include <sstream>
 
 #include "app/save_cipher.h"
+#include "base/log.h"
 
 BOOST_CLASS_VERSION(GamePlayInformations, 1)
 
 namespace {
+
+// A save of the game is a few hundred bytes; anything beyond this is not one of ours.
+constexpr uintmax_t kLargestSaveBytes = 4096;
+// The years a first start can be stamped with.
+constexpr int kFirstYear = 1900;
+constexpr int kLastYear = 9999;
 
 // Reads and writes a guarded value as its plain integer.
 template <class Archive, typename T>
@@ -106,9 +113,71 @@ void GamePlayInformations::serialize(Archive& archive, unsigned int version) {
   boost::serialization::split_member(archive, *this, version);
 }
 
+template <typename A, typename B, typename F>
+void GamePlayInformations::ForEachHolder(A& a, B& b, F f) {
+  f(a.clones_made_, b.clones_made_);
+  f(a.game_points_, b.game_points_);
+  f(a.high_score_, b.high_score_);
+  f(a.total_frames_, b.total_frames_);
+  f(a.total_seconds_, b.total_seconds_);
+  f(a.start_count_, b.start_count_);
+  for (size_t i = 0; i < a.first_start_.size(); ++i) f(a.first_start_[i], b.first_start_[i]);
+  f(a.enemies_defeated_, b.enemies_defeated_);
+  f(a.shots_fired_, b.shots_fired_);
+  f(a.game_over_count_, b.game_over_count_);
+  f(a.continue_count_, b.continue_count_);
+  f(a.clear_count_, b.clear_count_);
+  f(a.no_continue_clear_count_, b.no_continue_clear_count_);
+  f(a.tamper_detections_, b.tamper_detections_);
+  f(a.error_stops_, b.error_stops_);
+}
+
+bool GamePlayInformations::Intact() const {
+  bool intact = true;
+  ForEachHolder(*this, *this,
+                [&intact](const auto& holder, const auto&) { intact = intact && holder.Intact(); });
+  return intact;
+}
+
+int GamePlayInformations::RestoreTampered(const GamePlayInformations& trusted) {
+  int restored = 0;
+  ForEachHolder(*this, trusted, [&restored](auto& holder, const auto& good) {
+    if (holder.Intact()) return;
+    holder = good;
+    ++restored;
+  });
+  return restored;
+}
+
+bool GamePlayInformations::IsPlausible() const {
+  const int64_t counts[] = {game_points_,       high_score_,  total_frames_,
+                            total_seconds_,     start_count_, enemies_defeated_,
+                            shots_fired_,       clones_made_, game_over_count_,
+                            continue_count_,    clear_count_, no_continue_clear_count_,
+                            tamper_detections_, error_stops_};
+  for (const int64_t count : counts) {
+    if (count < 0) return false;
+  }
+  const std::array<int, 6> first = GetFirstStart();
+  if (first == std::array<int, 6>{}) return true;  // never stamped
+  const std::array<int, 6> lowest = {kFirstYear, 1, 1, 0, 0, 0};
+  const std::array<int, 6> highest = {kLastYear, 12, 31, 23, 59, 60};
+  for (size_t i = 0; i < first.size(); ++i) {
+    if (first[i] < lowest[i] || first[i] > highest[i]) return false;
+  }
+  return true;
+}
+
 int LoadGamePlayInformations(const char* path, GamePlayInformations& into) {
   std::error_code error;
   if (!std::filesystem::exists(path, error) || error) return 1;
+  // Deciphering costs time for every block: a file this large was never written by the game.
+  const auto size = std::filesystem::file_size(path, error);
+  if (!error && size > kLargestSaveBytes) {
+    Log("セーブデータが大きすぎます。(%s:%llu バイト)\n", path,
+        static_cast<unsigned long long>(size));
+    return -1;
+  }
   const std::string plain = save_cipher::Decipher(ReadWholeFile(path), save_cipher::DecipherKey());
   if (plain.empty()) return -1;
   // Read into a copy first: a save that breaks off half way leaves the statistics untouched.
@@ -119,6 +188,11 @@ int LoadGamePlayInformations(const char* path, GamePlayInformations& into) {
     archive >> loaded;
   } catch (const std::exception&) {
     return -1;  // not an archive of ours: damaged, or written with another key
+  }
+  // Damage inside a block deciphers to garbage that still reads as an archive.
+  if (!loaded.IsPlausible()) {
+    Log("セーブデータの値が範囲外です。(%s)\n", path);
+    return -1;
   }
   into = loaded;
   return 0;

@@ -54,10 +54,23 @@ class GamePlayInformations : public LifetimeTotals {
   template <class Archive>
   void serialize(Archive& archive, unsigned int version);
 
+  // False when a value is one the game never writes: a negative count, or a first start that
+  // is no date.
+  bool IsPlausible() const;
+
+  // False when any value has been changed from outside since it was set.
+  bool Intact() const;
+  // Sets every value changed from outside to its value in `trusted`; how many were.
+  int RestoreTampered(const GamePlayInformations& trusted);
+
   // For tests that tamper with a value.
   Guarded<int32_t>& HighScoreHolderForTests() { return high_score_; }
 
  private:
+  // Calls f(holder of a, the same holder of b) for every value, in the order of the save.
+  template <typename A, typename B, typename F>
+  static void ForEachHolder(A& a, B& b, F f);
+
   Guarded<int32_t> game_points_;
   Guarded<int32_t> high_score_;
   Guarded<int64_t> total_frames_;
@@ -75,9 +88,9 @@ class GamePlayInformations : public LifetimeTotals {
   Guarded<int32_t> error_stops_;
 };
 
-// The save file. Load: 1 when there is no file, -1 when it cannot be read or is not a save of
-// this game, 0 when loaded. Save: 0, -1 when the archive came out empty, -2 when the file
-// cannot be written.
+// The save file. Load: 1 when there is no file, -1 when it cannot be read, is far too large,
+// is not a save of this game or holds values the game never writes; 0 when loaded.
+// Save: 0, -1 when the archive came out empty, -2 when the file cannot be written.
 int LoadGamePlayInformations(const char* path,
                              GamePlayInformations& into = GamePlayInformations::GetInstance());
 int SaveGamePlayInformations(

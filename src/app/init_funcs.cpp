@@ -2,6 +2,7 @@
 
 #include <boost/lexical_cast.hpp>
 #include <ctime>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -82,6 +83,11 @@ int SetUpWindow(const KitSettings& s) {
   if (s.window_mode == 0) Log("フルスクリーンモードで起動します。\n");
   if (s.window_mode == 1) Log("ウインドウモードで起動します。\n");
 
+  const int max_side = kit::win::MaxSurfaceSide();
+  if (s.draw_width > max_side || s.draw_height > max_side) {
+    Log("\"%s\"に無効なデータが含まれています。(描画サイズ%d,%dは大きすぎます。各辺%dまでです。)\n",
+        INILoader::kFileName, s.draw_width, s.draw_height, max_side);
+  }
   if (kit::win::SetSurface(s.draw_width, s.draw_height, s.color_bits, kGraphRefreshHz) != 0) {
     Log("画面モードの設定に失敗しました。:SetGraphMode(%d,%d,%d)\n", s.draw_width, s.draw_height,
         s.color_bits);
@@ -167,10 +173,20 @@ std::tm LogStartTime() {
 // the player's data can still be recovered.
 bool g_keep_damaged_save = false;
 
+// The player's way out of a save that stops every start: the file itself is never touched.
+void LogDamagedSaveAdvice() {
+  std::error_code error;
+  const std::filesystem::path where = std::filesystem::absolute(kSaveFile, error);
+  Log("セーブデータ\"%s\"を読み込めません。ファイルはそのまま残してあります。"
+      "最初から始めるには、このファイルを別の場所へ移してください。\n",
+      error ? kSaveFile : where.c_str());
+}
+
 int LoadStatistics(const std::tm& now) {
   const int result = LoadGamePlayInformations(kSaveFile);
   if (result < 0) {
     Log("セーブデータの読み込みに失敗しました。(%d)\n", result);
+    LogDamagedSaveAdvice();
     g_keep_damaged_save = true;
     return kStartSaveData;
   }
@@ -282,7 +298,14 @@ int LoadAnimationData() {
       Log("InitFuncs::LoadAnimationData ファイルが読み込めませんでした。(%s)\n", row[1].c_str());
       continue;
     }
-    store.LoadAnimationFromMemory(row[0], file->data.get(), static_cast<size_t>(file->size));
+    try {
+      store.LoadAnimationFromMemory(row[0], file->data.get(), static_cast<size_t>(file->size));
+    } catch (const std::exception&) {
+      // The error itself goes on to end the start-up; this line tells which file to mend.
+      Log("InitFuncs::LoadAnimationData アニメーションファイルが壊れています。(%s)\n",
+          row[1].c_str());
+      throw;
+    }
   }
   Log("アニメーションデータを読み込みました。\n");
   return 0;
@@ -331,13 +354,30 @@ int Initialize(const StartOptions& options) {
   return kStartOk;
 }
 
+namespace {
+
+// Shutdown reads every statistic to save it, so a value changed from outside is found here at
+// the latest, also when no frame read it. It is logged, and every changed value goes back to
+// what the save file holds: the last values the game can trust. True when that happened.
+bool RestoreTamperedStatistics(GamePlayInformations& statistics) {
+  if (statistics.Intact()) return false;
+  Log("不正が検出されました。: %s\n", "guarded value changed from outside");
+  GamePlayInformations trusted;
+  if (LoadGamePlayInformations(kSaveFile, trusted) != 0) trusted = GamePlayInformations();
+  statistics.RestoreTampered(trusted);
+  return true;
+}
+
+}  // namespace
+
 int Finalize(int end_kind) {
   auto& statistics = GamePlayInformations::GetInstance();
+  const bool tampered = RestoreTamperedStatistics(statistics);
   if (end_kind == kEndError) statistics.CountErrorStop();
-  if (end_kind == kEndTamper) statistics.CountTamperDetection();
+  if (end_kind == kEndTamper || tampered) statistics.CountTamperDetection();
   // After a failed start-up the counter is made here, and the run counts as 0 seconds.
   const FrameCounter& counter = FrameCounter::GetInstance();
-  const int64_t seconds = (kit::win::NowMs() - counter.start_time()) / 1000;
+  const int64_t seconds = counter.ElapsedMs() / 1000;
   statistics.AddRunTime(static_cast<int64_t>(counter.total_frames()), seconds);
 
   SoundManager& sounds = SoundManager::GetInstance();
@@ -350,7 +390,7 @@ int Finalize(int end_kind) {
 
   if (g_keep_damaged_save) {
     Log("読み込めなかったセーブデータを残すため、保存しませんでした。\n");
-    return kSaveKeptDamaged;
+    return tampered ? kTamperFoundAtShutdown : kSaveKeptDamaged;
   }
   const int result = SaveGamePlayInformations(kSaveFile);
   if (result < 0) {
@@ -358,7 +398,7 @@ int Finalize(int end_kind) {
   } else {
     Log("セーブデータを保存しました。\n");
   }
-  return result;
+  return tampered ? kTamperFoundAtShutdown : result;
 }
 
 }  // namespace InitFuncs

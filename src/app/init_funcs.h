@@ -20,7 +20,13 @@ struct StartOptions {
   bool unpaced = false;  // no vsync and no pacing: frames run as fast as they can
 };
 
+// Finalize's result when it found statistics changed from outside; the changed ones were put
+// back to the save file's values before saving.
+constexpr int kTamperFoundAtShutdown = 1;
+
 int Initialize(const StartOptions& options = {});
+// Records the run, ends the layer and saves: the save's result (0, negative on failure), or
+// kTamperFoundAtShutdown.
 int Finalize(int end_kind);
 int InitDxLib();
 // Opens the resource files (0: the folders, 1: the archive) and loads sounds, music,

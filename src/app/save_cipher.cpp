@@ -79,8 +79,14 @@ std::string Decipher(const std::string& cipher, const Key& key) {
   std::string out;
   out.reserve(blocks * p);
   for (size_t k = 0; k < blocks; ++k) {
-    AppendLittleEndian(Transform(ReadLittleEndian(cipher, k * c, c), key), p, out);
+    const cpp_int plain = Transform(ReadLittleEndian(cipher, k * c, c), key);
+    // Every block the cipher writes holds P bytes, and the last one zeros after its count. A
+    // damaged block deciphers to a number of the modulus' full width (127 times in 128) and to
+    // non-zero padding: garbage that would otherwise be read as counts.
+    if ((plain >> (p * 8)) != 0) return {};
+    AppendLittleEndian(plain, p, out);
   }
+  if (out.find_first_not_of('\0', out.size() - (p - last)) != std::string::npos) return {};
   out.resize(out.size() - (p - last));
   return out;
 }

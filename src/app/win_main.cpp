@@ -78,7 +78,8 @@ int RunFrameLoop(LoopParts parts, const LoopOptions& options) {
   } catch (...) {
     end = ReportFrameException();
   }
-  parts.finalize(end.first);
+  // A tamper that only the shutdown's reading found ends the run like one found in a frame.
+  if (parts.finalize(end.first) == InitFuncs::kTamperFoundAtShutdown) return kExitTamper;
   return end.second;
 }
 
@@ -86,7 +87,16 @@ int WinMain(const RunOptions& options) {
   if (options.log_path != nullptr) logging::RedirectTo(options.log_path);
   kit::SetDiagnosticSink(KitDiagnostic);
 
-  const int code = InitFuncs::Initialize(options.start);
+  int code = InitFuncs::kStartOk;
+  try {
+    code = InitFuncs::Initialize(options.start);
+  } catch (...) {
+    // Data that breaks a reader at start-up ends the run as an error escaping a frame does.
+    const auto [end_kind, exit_code] = ReportFrameException();
+    InitFuncs::Finalize(end_kind);
+    kit::win::Stop();
+    return exit_code;
+  }
   if (code != InitFuncs::kStartOk) {
     Log("初期化に失敗しました。(%d)\n", code);
     kit::sys::MessageBox(kit::win::MainWindow(),

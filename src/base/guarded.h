@@ -32,9 +32,11 @@ class Guarded {
   }
 
   T Get() const {
-    if (check_ != Scramble(value_)) throw cheat_detected("guarded value changed from outside");
+    if (!Intact()) throw cheat_detected("guarded value changed from outside");
     return value_;
   }
+  // False once the value has been changed from outside; Set makes it whole again.
+  bool Intact() const { return check_ == Scramble(value_); }
   void Set(T value) {
     value_ = value;
     check_ = Scramble(value);

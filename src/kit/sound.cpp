@@ -51,6 +51,8 @@ struct SoundState {
   int channels = 0;
   std::vector<int> free_channels;
   Handle music_playing = kInvalidHandle;
+  // Kept only while a test records: a game plays thousands of sounds an hour.
+  bool recording = false;
   std::vector<std::string> log;
 };
 
@@ -59,7 +61,9 @@ SoundState& state() {
   return *s;
 }
 
-void Note(const std::string& line) { state().log.push_back(line); }
+void Note(const std::string& line) {
+  if (state().recording) state().log.push_back(line);
+}
 
 uint32_t ReadLe32(const unsigned char* p) {
   return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
@@ -248,11 +252,21 @@ Handle FromMemory(const void* bytes, int size) {
       Diagnose("kit: music could not be read: %s", Mix_GetError());
       return kInvalidHandle;
     }
+    // Only the headers are read here; a piece whose audio does not decode lasts no time.
+    if (Mix_MusicDuration(voice.music) == 0.0) {
+      Diagnose("kit: music holds nothing that can be played");
+      Mix_FreeMusic(voice.music);
+      return kInvalidHandle;
+    }
   } else {
     SDL_RWops* rw = SDL_RWFromConstMem(data->file.data(), size);
     data->chunk = rw != nullptr ? Mix_LoadWAV_RW(rw, 1) : nullptr;
     if (data->chunk == nullptr) {
       Diagnose("kit: a sound could not be read: %s", Mix_GetError());
+      return kInvalidHandle;
+    }
+    if (data->chunk->alen == 0) {  // headers without audio, or audio that does not decode
+      Diagnose("kit: a sound holds nothing that can be played");
       return kInvalidHandle;
     }
     data->file.clear();  // the decoded samples are all an effect needs
@@ -388,6 +402,7 @@ int NativeRate(Handle handle) {
 
 namespace test {
 
+void RecordSounds(bool on) { state().recording = on; }
 const std::vector<std::string>& SoundLog() { return state().log; }
 void ClearSoundLog() { state().log.clear(); }
 

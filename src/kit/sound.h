@@ -21,7 +21,8 @@ enum Storage : int {
 void SetStorage(Storage storage);
 Storage GetStorage();
 
-// Makes a sound from a file image; the bytes are copied. The handle, or -1.
+// Makes a sound from a file image; the bytes are copied. The handle, or -1 (also for a file
+// whose headers read but whose audio gives nothing to play).
 Handle FromMemory(const void* bytes, int size);
 // A copy with its own voice that shares the source's samples; -1 on failure.
 Handle Clone(Handle source);
@@ -54,8 +55,9 @@ int NativeRate(Handle handle);
 
 namespace kit::test {
 
-// What the sound layer was asked to do, one line per request ("play 3 loop", "play 4 once",
-// "stop 3", "rate 3 15000"), oldest first.
+// While recording is on, what the sound layer was asked to do, one line per request
+// ("play 3 loop", "play 4 once", "stop 3", "rate 3 15000"), oldest first.
+void RecordSounds(bool on);
 const std::vector<std::string>& SoundLog();
 void ClearSoundLog();
 

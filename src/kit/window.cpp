@@ -14,6 +14,10 @@ using detail::core;
 using detail::Diagnose;
 
 constexpr double kFrameMs = 1000.0 / 60.0;
+// The largest side of the drawing surface and of the window: what graphics hardware commonly
+// allows for one texture (a renderer that allows less is asked at the start), and 1 GB of
+// pixels at most when drawing in software.
+constexpr int kMaxSurfaceSide = 16384;
 // When the renderer claims vsync but presents return this fast on average over the first
 // frames, the driver is not waiting and Present paces itself instead.
 constexpr int kVsyncProbeFrames = 30;
@@ -25,6 +29,15 @@ long long SteadyMs() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
+
+// The game's clock counts from the start of the process, not from the machine's boot: a
+// machine up for weeks would otherwise hand the game a clock about to wrap at 31 bits.
+long long ProcessStartMs() {
+  static const long long start = SteadyMs();
+  return start;
+}
+// Taken while the program loads, so that the clock starts with the process.
+[[maybe_unused]] const long long g_process_start_ms = ProcessStartMs();
 
 struct VsyncProbe {
   int presents = 0;
@@ -160,6 +173,18 @@ SDL_Renderer* MakeRenderer(SDL_Window* window, bool* with_vsync) {
   return renderer;
 }
 
+bool RendererCanMake(SDL_Renderer* renderer, int width, int height) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return true;
+  // 0 means the renderer sets no limit of its own.
+  const bool wide = info.max_texture_width > 0 && width > info.max_texture_width;
+  const bool tall = info.max_texture_height > 0 && height > info.max_texture_height;
+  if (!wide && !tall) return true;
+  Diagnose("kit: the renderer cannot make a drawing surface of %dx%d (at most %dx%d)", width,
+           height, info.max_texture_width, info.max_texture_height);
+  return false;
+}
+
 // Keeps presents 1/60 s apart when vsync is wanted but the driver does not wait.
 void PaceWithoutVsync() {
   auto& c = core();
@@ -197,8 +222,10 @@ int SetWindowed(int mode) {
   return 0;
 }
 
+int MaxSurfaceSide() { return kMaxSurfaceSide; }
+
 int SetSurface(int width, int height, int /*color_bits*/, int /*refresh_hz*/) {
-  if (width <= 0 || height <= 0) return -1;
+  if (width <= 0 || height <= 0 || width > kMaxSurfaceSide || height > kMaxSurfaceSide) return -1;
   auto& c = core();
   c.surface_w = width;
   c.surface_h = height;
@@ -210,6 +237,7 @@ int SetWindowScale(double scale_x, double scale_y) {
     return -1;
   }
   auto& c = core();
+  if (c.surface_w * scale_x > kMaxSurfaceSide || c.surface_h * scale_y > kMaxSurfaceSide) return -1;
   c.scale_x = scale_x;
   c.scale_y = scale_y;
   if (c.window != nullptr) {
@@ -252,6 +280,10 @@ int Start() {
   c.renderer = MakeRenderer(c.window, &c.renderer_vsync);
   if (c.renderer == nullptr) {
     Diagnose("kit: no renderer: %s", SDL_GetError());
+    DestroyAll();
+    return -1;
+  }
+  if (!RendererCanMake(c.renderer, c.surface_w, c.surface_h)) {
     DestroyAll();
     return -1;
   }
@@ -332,7 +364,7 @@ void* MainWindow() { return core().window; }
 
 int NowMs() {
   const auto& c = core();
-  const long long ms = c.virtual_clock ? c.virtual_ms : SteadyMs();
+  const long long ms = c.virtual_clock ? c.virtual_ms : SteadyMs() - ProcessStartMs();
   return static_cast<int>(ms & 0x7FFFFFFF);
 }
 

@@ -7,13 +7,16 @@ namespace kit::win {
 
 // Set-up before Start. Each returns 0, or -1 when the value is refused.
 int SetWindowed(int mode);  // 0 full screen, anything else a window
+// Sides above MaxSurfaceSide are refused, for the surface and for the scaled window.
 int SetSurface(int width, int height, int color_bits, int refresh_hz);
 int SetWindowScale(double scale_x, double scale_y);  // window = surface stretched by these
+int MaxSurfaceSide();
 void SetTitle(const char* utf8_title);
 void SetIconId(int id);
 int SetVSync(bool on);  // only before Start
 
-// Brings up the window and the renderer; 0 or -1. Stop is safe to call any number of times,
+// Brings up the window and the renderer; 0 or -1 (also when the renderer cannot make a
+// surface of the size set). Stop is safe to call any number of times,
 // also after a failed Start.
 int Start();
 void Stop();
@@ -35,7 +38,8 @@ bool TakeSuspended(bool reset);
 // Owner for message boxes; may be null.
 void* MainWindow();
 
-// Milliseconds on a steady clock, masked to 31 bits. Works at any time.
+// Milliseconds on a steady clock since the process started, masked to 31 bits (it wraps
+// after 24.8 days of one run). Works at any time.
 int NowMs();
 // Returns after at least `ms` milliseconds, handling window messages meanwhile.
 int SleepMs(int ms);

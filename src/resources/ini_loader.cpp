@@ -1,5 +1,6 @@
 #include "resources/ini_loader.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -37,6 +38,21 @@ void AddSetting(const std::string& line, IniSection& section) {
   section.emplace(compact.substr(0, equals), compact.substr(equals + 1));
 }
 
+// False when the file cannot be opened or read. A folder opens like a file but fails on the
+// first read, which the stream reports by throwing.
+bool ReadWholeFile(const char* path, std::string* bytes) {
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) return false;
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return false;
+  try {
+    bytes->assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  } catch (const std::ios_base::failure&) {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 IniSections& INILoader::Store() {
@@ -67,12 +83,11 @@ void INILoader::Parse(const std::string& text, IniSections& store) {
 }
 
 int INILoader::LoadINI(const char* path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
+  std::string bytes;
+  if (!ReadWholeFile(path, &bytes)) {
     Log("INILoader::LoadINI \"%s\"を開けませんでした。\n", path);
     return -1;
   }
-  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   Parse(text::DecodeResourceText(bytes), Store());
   return 0;
 }

@@ -22,7 +22,8 @@ IniSection GetSection(const std::string& name) {
 
 const std::string& Lookup(const IniSection& section, const std::string& key) {
   auto found = section.find(key);
-  if (found == section.end()) throw std::out_of_range("invalid unordered_map<K, T> key");
+  // The text names the key, so the log line tells what to add to the settings.
+  if (found == section.end()) throw std::out_of_range("キー\"" + key + "\"がありません。");
   return found->second;
 }
 

@@ -20,7 +20,7 @@ void LoadInitData(const char* path = INILoader::kFileName);
 // A copy of the named section; raises init_datas_error when there is none.
 IniSection GetSection(const std::string& name);
 
-// The value under `key`; raises std::out_of_range when it is absent.
+// The value under `key`; raises std::out_of_range, naming the key, when it is absent.
 const std::string& Lookup(const IniSection& section, const std::string& key);
 // The whole text must be a decimal integer with an optional sign; raises
 // boost::bad_lexical_cast otherwise.

@@ -16,6 +16,24 @@ constexpr int kListColumns = 3;
 // A row whose volume is not a number still plays, at full volume, so the mistake is heard.
 constexpr int kFallbackVolume = 255;
 
+// The piece stays listed and is tried again when played, but the author hears of it now.
+void LogMusicNotLoaded(int reason, const std::string& id, const std::string& file) {
+  Log("指定された音楽ファイルが読み込めませんでした。(reason:%d ID:%s pass:%s)\n", reason,
+      id.c_str(), file.c_str());
+}
+
+// Music loaded only when played is still read once at start-up (as music, which the list's
+// storage already is), so that a file that does not decode is reported now rather than heard
+// as silence in the middle of a stage.
+void ProbeMusic(const std::string& id, const std::string& file) {
+  const int handle = FileLoadFuncs::LoadSound(file);
+  if (handle >= 0) {
+    kit::sound::Free(handle);
+    return;
+  }
+  LogMusicNotLoaded(handle, id, file);
+}
+
 }  // namespace
 
 SoundManager& SoundManager::GetInstance() {
@@ -64,6 +82,7 @@ void SoundManager::RegisterRow(ListKind kind, const std::string& id, const std::
                                const std::string& volume_text) {
   const bool load_now = kind == ListKind::kEffects || music_load_mode_ == 0;
   int handle = -1;
+  if (!load_now) ProbeMusic(id, file);
   if (load_now) {
     handle = FileLoadFuncs::LoadSound(file);
     if (handle < 0 && kind == ListKind::kEffects) {
@@ -71,6 +90,7 @@ void SoundManager::RegisterRow(ListKind kind, const std::string& id, const std::
           id.c_str(), file.c_str());
       return;
     }
+    if (handle < 0) LogMusicNotLoaded(handle, id, file);
   }
   int volume = kFallbackVolume;
   try {

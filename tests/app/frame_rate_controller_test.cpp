@@ -87,6 +87,27 @@ TEST_F(PacingTest, ALateSixtiethFrameStartsTheNextWindowFromTheClock) {
   EXPECT_EQ(kit::win::NowMs(), 51483 + 16);
 }
 
+TEST_F(PacingTest, AClockWrappingAt31BitsReanchorsInsteadOfWaitingForWeeks) {
+  kit::test::SetRefreshRate(0);
+  FrameRateController pacing;
+  pacing.Init();
+  kit::test::SetVirtualMs((1LL << 31) - 700);
+  for (int i = 0; i < 60; ++i) pacing.Wait();  // anchored 700 ms before the wrap
+  ASSERT_EQ(pacing.base_time(), (1LL << 31) - 700);
+
+  const long long slept_before = kit::test::SleptMs();
+  for (int frame = 0; frame < 120; ++frame) {
+    const long long before = kit::test::SleptMs();
+    pacing.Wait();
+    ASSERT_LE(kit::test::SleptMs() - before, 17) << "frame " << frame;
+  }
+  // One frame starts the window again from the wrapped clock; the others keep 60 a second.
+  const long long slept = kit::test::SleptMs() - slept_before;
+  EXPECT_GE(slept, 1950);
+  EXPECT_LE(slept, 2000);
+  EXPECT_LT(kit::win::NowMs(), 2000) << "the clock has wrapped";
+}
+
 TEST_F(PacingTest, UnpacedNeverWaits) {
   kit::test::SetRefreshRate(75);
   FrameRateController pacing;
@@ -96,7 +117,7 @@ TEST_F(PacingTest, UnpacedNeverWaits) {
   EXPECT_EQ(kit::test::SleepCount(), sleeps);
 }
 
-TEST(FrameCounter, CountsFramesFromItsCreation) {
+TEST(FrameCounter, CountsFramesAndTimeFromItsCreation) {
   kit::test::UseVirtualClock(true);
   kit::test::SetVirtualMs(1234);
   FrameCounter counter;
@@ -104,6 +125,14 @@ TEST(FrameCounter, CountsFramesFromItsCreation) {
   counter.Update();
   counter.Update();
   EXPECT_EQ(counter.total_frames(), 2u);
+  kit::test::AdvanceMs(59999);
+  EXPECT_EQ(counter.ElapsedMs(), 59999);
+
+  // A run that sees the 31-bit clock wrap still counts its real length.
+  kit::test::SetVirtualMs((1LL << 31) - 1000);
+  FrameCounter wrapping;
+  kit::test::AdvanceMs(61000);
+  EXPECT_EQ(wrapping.ElapsedMs(), 61000);
   kit::test::UseVirtualClock(false);
 }
 

@@ -5,13 +5,14 @@
 
 #include <boost/archive/binary_oarchive.hpp>
 #include <boost/serialization/version.hpp>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
 
-#include "base/cheat_detected.h"
 #include "app/game_play_informations.h"
 #include "app/save_cipher.h"
+#include "base/cheat_detected.h"
 #include "support/scratch_dir.h"
 
 // The statistics as an older build wrote them: the same values without clones_made.
@@ -99,6 +100,50 @@ TEST(SaveData, MissingDamagedAndForeignFiles) {
   std::filesystem::create_directory(dir.path() / "folder.sav");
   EXPECT_EQ(LoadGamePlayInformations("folder.sav", statistics), -1);
   EXPECT_EQ(SaveGamePlayInformations("no/such/folder/save_data.sav", statistics), -2);
+}
+
+// Saves that decipher into an archive, or would, but that the game never wrote.
+TEST(SaveData, OversizedAndOutOfRangeSavesAreDamaged) {
+  ScratchDir dir;
+  GamePlayInformations good;
+  FillEveryField(good);
+  ASSERT_EQ(SaveGamePlayInformations("good.sav", good), 0);
+  const std::string valid = dir.Read("good.sav");
+  std::string flipped = valid;
+  flipped[130] = static_cast<char>(flipped[130] ^ 0x01);  // inside the block of the counts
+
+  const auto save_of = [&dir](const std::function<void(GamePlayInformations&)>& change) {
+    GamePlayInformations s;
+    FillEveryField(s);
+    change(s);
+    EXPECT_EQ(SaveGamePlayInformations("case.sav", s), 0);
+    return dir.Read("case.sav");
+  };
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      // Whole blocks of junk after a good save decipher one by one: refused by size first.
+      {"a megabyte of junk after a good save", valid + std::string(128 * 8192, 'j')},
+      {"one flipped byte", flipped},
+      {"negative count", save_of([](GamePlayInformations& s) { s.AddShotsFired(-1000); })},
+      {"negative run time",
+       save_of([](GamePlayInformations& s) { s.AddRunTime(0, -(1LL << 40)); })},
+      {"first start in month 13",
+       save_of([](GamePlayInformations& s) { s.SetFirstStart(2026, 13, 1, 0, 0, 0); })},
+  };
+  for (const auto& c : cases) {
+    dir.Write("save_data.sav", c.bytes);
+    GamePlayInformations statistics;
+    statistics.SetHighScore(500);
+    EXPECT_EQ(LoadGamePlayInformations("save_data.sav", statistics), -1) << c.what;
+    EXPECT_EQ(statistics.GetHighScore(), 500) << c.what;
+  }
+  // A first start never stamped is no damage.
+  dir.Write("save_data.sav",
+            save_of([](GamePlayInformations& s) { s.SetFirstStart(0, 0, 0, 0, 0, 0); }));
+  GamePlayInformations statistics;
+  EXPECT_EQ(LoadGamePlayInformations("save_data.sav", statistics), 0);
 }
 
 TEST(SaveData, VersionZeroArchiveLeavesClonesMadeAlone) {

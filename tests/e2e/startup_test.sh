@@ -75,7 +75,7 @@ grep -v '^BackGroundProgress' "$root/velmora.ini" >"$work/bad/velmora.ini"
 (cd "$work/bad" && "$game" --headless --frames 10)
 code=$?
 [ "$code" -eq 255 ] || fail "missing key exit code $code"
-expect_log "$work/bad/game_log.txt" '初期データが不足しています。(invalid unordered_map<K, T> key)'
+expect_log "$work/bad/game_log.txt" '初期データが不足しています。(キー"BackGroundProgress"がありません。)'
 
 # 5. Settings that name no valid file mode stop the start-up in the file-system step.
 game_folder "$work/mode"

@@ -14,9 +14,11 @@ class KitSound : public ::testing::Test {
   KitSound() {
     kit::win::SetSurface(32, 32, 32, 60);
     EXPECT_EQ(kit::win::Start(), 0);
+    kit::test::RecordSounds(true);
     kit::test::ClearSoundLog();
   }
   ~KitSound() override {
+    kit::test::RecordSounds(false);
     kit::sound::SetStorage(kit::sound::kDecoded);
     kit::win::Stop();
   }
@@ -42,6 +44,18 @@ TEST_F(KitSound, EffectPlaysFromTheStartAndFreesCleanly) {
   EXPECT_EQ(kit::sound::Free(tone), 0);
   EXPECT_EQ(kit::sound::Play(tone, false), -1);
   EXPECT_EQ(kit::sound::IsPlaying(tone), -1);
+}
+
+TEST_F(KitSound, PlaysAreRecordedOnlyWhileATestAsks) {
+  const kit::Handle tone = Load(MakeToneWav(8000, 50));
+  ASSERT_GE(tone, 0);
+  kit::test::RecordSounds(false);
+  for (int i = 0; i < 100; ++i) kit::sound::Play(tone, false);
+  kit::sound::Stop(tone);
+  EXPECT_TRUE(kit::test::SoundLog().empty()) << "a running game keeps no record";
+  kit::test::RecordSounds(true);
+  kit::sound::Play(tone, false);
+  EXPECT_EQ(kit::test::SoundLog().size(), 1u);
 }
 
 TEST_F(KitSound, BadBytesAndCallsAfterTheEnd) {

@@ -28,6 +28,7 @@ TEST(KitWindow, StopIsSafeTwiceAndAfterAFailedStart) {
 TEST(KitWindow, ClockRunsBeforeStartAndAfterStopWithin31Bits) {
   const int before = kit::win::NowMs();
   EXPECT_GE(before, 0);
+  EXPECT_LT(before, 3600 * 1000) << "counts from the start of the process, not of the machine";
   ASSERT_EQ(kit::win::SleepMs(3), 0);
   EXPECT_GE(kit::win::NowMs() - before, 3);
 
@@ -68,6 +69,21 @@ TEST(KitWindow, InactiveWindowSuspendsUnlessKeptRunning) {
   kit::win::Pump();
   EXPECT_FALSE(kit::win::TakeSuspended(true));
   kit::win::Stop();
+}
+
+TEST(KitWindow, SurfacesAndWindowsLargerThanARendererMakesAreRefused) {
+  const struct {
+    int width, height, result;
+  } cases[] = {{16384, 16, 0},     {16, 16384, 0}, {16385, 16, -1}, {46341, 46341, -1},
+               {65536, 32768, -1}, {0, 10, -1},    {10, -1, -1}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(kit::win::SetSurface(c.width, c.height, 32, 60), c.result)
+        << c.width << "x" << c.height;
+  }
+  ASSERT_EQ(kit::win::SetSurface(800, 600, 32, 60), 0);
+  EXPECT_EQ(kit::win::SetWindowScale(20.0, 1.0), 0);
+  EXPECT_EQ(kit::win::SetWindowScale(21.0, 1.0), -1) << "a window 16800 wide";
+  EXPECT_EQ(kit::win::SetWindowScale(1.0, 1.0), 0);
 }
 
 TEST(KitWindow, HeadlessBoxesAnswerByThemselves) {

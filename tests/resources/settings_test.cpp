@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <boost/lexical_cast.hpp>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -106,7 +107,7 @@ TEST(InitDatas, EachFailureHasItsOwnException) {
     InitDatas::GetInt("Init", "Missing");
     ADD_FAILURE();
   } catch (const std::out_of_range& e) {
-    EXPECT_STREQ(e.what(), "invalid unordered_map<K, T> key");
+    EXPECT_STREQ(e.what(), "キー\"Missing\"がありません。");
   }
   try {
     InitDatas::GetSection("System");
@@ -119,16 +120,19 @@ TEST(InitDatas, EachFailureHasItsOwnException) {
   EXPECT_EQ(InitDatas::GetInt("Init", "DrawWidth"), 640) << "sections are handed out as copies";
 }
 
-TEST(InitDatas, MissingFileIsLoggedAndRaised) {
-  ScratchDir dir;
-  logging::Capture log;
-  try {
-    InitDatas::LoadInitData();
-    ADD_FAILURE();
-  } catch (const InitDatas::init_datas_error& e) {
-    EXPECT_STREQ(e.what(), "初期データ定義ファイル\"velmora.ini\"を読み込めませんでした。");
+TEST(InitDatas, MissingOrUnreadableFileIsLoggedAndRaised) {
+  for (const bool folder : {false, true}) {
+    ScratchDir dir;
+    if (folder) std::filesystem::create_directory(dir.path() / "velmora.ini");
+    logging::Capture log;
+    try {
+      InitDatas::LoadInitData();
+      ADD_FAILURE() << folder;
+    } catch (const InitDatas::init_datas_error& e) {
+      EXPECT_STREQ(e.what(), "初期データ定義ファイル\"velmora.ini\"を読み込めませんでした。");
+    }
+    EXPECT_EQ(log.Text(), "INILoader::LoadINI \"velmora.ini\"を開けませんでした。\n") << folder;
   }
-  EXPECT_EQ(log.Text(), "INILoader::LoadINI \"velmora.ini\"を開けませんでした。\n");
 }
 
 TEST(InitDatas, DrawSizeIsReadOnceAndKept) {

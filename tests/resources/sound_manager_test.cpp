@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 
 #include "base/log.h"
@@ -70,6 +71,39 @@ TEST_F(SoundManagerTest, ListsLoadWithEveryBadRowLogged) {
   EXPECT_EQ(kit::sound::IsPlaying(sounds.EffectHandle("Shot")), 1);
   EXPECT_EQ(sounds.PlaySound("Broken"), -1);
   EXPECT_EQ(sounds.PlaySound("Nothing"), -1);
+}
+
+// Files whose headers read but whose audio gives nothing to play: a WAV that ends after its
+// header, and the first 5000 bytes of a shipped piece (its Vorbis headers and no audio).
+TEST_F(SoundManagerTest, FilesThatDoNotDecodeAreNamedAtStartUp) {
+  const std::string wav = MakeToneWav(22050, 100);
+  dir_.Write("resources/data/header_only.wav", wav.substr(0, 44));
+  std::ifstream piece(VELMORA_SOURCE_DIR "/resources/data/music/bgm_title.ogg", std::ios::binary);
+  std::string head(5000, '\0');
+  ASSERT_TRUE(piece.read(head.data(), static_cast<std::streamsize>(head.size())));
+  dir_.Write("resources/data/cut.ogg", head);
+  dir_.Write("resources/data/sound_list.csv", "Empty,header_only.wav,100\nShot,shot.wav,200\n");
+  dir_.Write("resources/data/music_list.csv", "Cut,cut.ogg,100\nTitle,title.wav,180\n");
+  for (const int music_load_mode : {0, 1}) {
+    ASSERT_EQ(StartFiles(), 0);
+    log_.Clear();
+    SoundManager sounds;
+    sounds.SetMusicLoadMode(music_load_mode);
+    EXPECT_EQ(sounds.Init(), 0);
+    EXPECT_TRUE(
+        log_.Contains("指定されたサウンドファイルが読み込めませんでした。(reason:-1 "
+                      "ID:Empty pass:header_only.wav)\n"))
+        << log_.Text();
+    EXPECT_TRUE(
+        log_.Contains("指定された音楽ファイルが読み込めませんでした。(reason:-1 ID:Cut "
+                      "pass:cut.ogg)\n"))
+        << music_load_mode << "\n"
+        << log_.Text();
+    EXPECT_FALSE(log_.Contains("title.wav")) << "good files load without a word";
+    EXPECT_EQ(sounds.PlayMusic("Title", false), 0);
+    EXPECT_EQ(sounds.PlayMusic("Cut", false), -1);
+    FileLoadManager::GetInstance().RemoveAllLoaders();
+  }
 }
 
 TEST_F(SoundManagerTest, MissingListsFailInit) {

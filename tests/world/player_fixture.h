@@ -76,6 +76,7 @@ class PlayerWorld : public character_test::WorldTest {
   void TearDown() override {
     character_test::WorldTest::TearDown();
     FileLoadManager::GetInstance().RemoveAllLoaders();
+    kit::test::RecordSounds(false);
   }
 
   // The game's player, made by the character manager, standing on the rim at angle t and
@@ -148,6 +149,7 @@ class PlayerWorld : public character_test::WorldTest {
     for (const std::string& id : SoundIds()) {
       ASSERT_GE(SoundManager::GetInstance().EffectHandle(id), 0) << id;
     }
+    kit::test::RecordSounds(true);
     kit::test::ClearSoundLog();
   }
 
