@@ -1,7 +1,6 @@
 #include "game/back_ground.h"
 
 #include <cmath>
-#include <iterator>
 
 #include "kit/draw.h"
 #include "resources/init_datas.h"
@@ -94,13 +93,26 @@ void BackGround::DrawTopDiagonals(int color) {
 }
 
 void BackGround::DrawPattern(int kind) {
-  static constexpr void (BackGround::*kPatterns[])() = {
-      &BackGround::DrawDark,       &BackGround::DrawGreenGrid, &BackGround::DrawCyanFalls,
-      &BackGround::DrawRedLattice, &BackGround::DrawRings,     &BackGround::DrawSunbursts,
-      &BackGround::DrawWhiteWeave, &BackGround::DrawBlueRain,
-  };
-  if (kind < 0 || kind >= static_cast<int>(std::size(kPatterns))) return;
-  (this->*kPatterns[kind])();
+  switch (kind) {
+    case 0:
+      return DrawDark();
+    case 1:
+      return DrawGreenGrid();
+    case 2:
+      return DrawCyanFalls();
+    case 3:
+      return DrawRedLattice();
+    case 4:
+      return DrawRings();
+    case 5:
+      return DrawSunbursts();
+    case 6:
+      return DrawWhiteWeave();
+    case 7:
+      return DrawBlueRain();
+    default:
+      return;
+  }
 }
 
 void BackGround::DrawDark() { kit::draw::Box(0, 0, width_, height_, Rgb(0, 0, 0), true); }
