@@ -16,6 +16,7 @@
 #include "resources/animation_data_manager.h"
 #include "resources/archive_loader.h"
 #include "resources/csv_data.h"
+#include "resources/csv_list.h"
 #include "resources/file_load_funcs.h"
 #include "resources/file_load_manager.h"
 #include "resources/graphic_manager.h"
@@ -277,6 +278,7 @@ int InitFileSystem(int file_mode, int music_load_mode) {
 
 int LoadAnimationData() {
   constexpr const char* kList = "animation_list.csv";
+  constexpr size_t kListColumns = 2;
   auto& store = AnimLib::AnimationDataManager::GetInstance();
   store.Clear();
   store.SetGraphicTable(GraphicManager::GetInstance().table());
@@ -287,16 +289,16 @@ int LoadAnimationData() {
         kList);
     return -1;
   }
-  for (const auto& row : rows) {
-    if (row.size() != 2) {
-      Log("InitFuncs::LoadAnimationData リストの項目数が不正です。(%d/2)\n",
-          static_cast<int>(row.size()));
-      continue;
-    }
+  const CSVList::Shape shape{
+      kList, kListColumns, 0, [](const CSVList::Row& row) {
+        Log("InitFuncs::LoadAnimationData リストの項目数が不正です。(%d/2)\n",
+            static_cast<int>(row.size()));
+      }};
+  CSVList::ForEachRow(rows, shape, [&store](const CSVList::Row& row) {
     const auto file = FileLoadManager::GetInstance().FindFile(row[1]);
     if (!file || file->status != trevok::kFileInMemory) {
       Log("InitFuncs::LoadAnimationData ファイルが読み込めませんでした。(%s)\n", row[1].c_str());
-      continue;
+      return true;
     }
     try {
       store.LoadAnimationFromMemory(row[0], file->data.get(), static_cast<size_t>(file->size));
@@ -306,7 +308,8 @@ int LoadAnimationData() {
           row[1].c_str());
       throw;
     }
-  }
+    return true;
+  });
   Log("アニメーションデータを読み込みました。\n");
   return 0;
 }

@@ -5,12 +5,13 @@
 #include "base/log.h"
 #include "effects/animation_effect.h"
 #include "resources/csv_data.h"
+#include "resources/csv_list.h"
 #include "resources/file_load_funcs.h"
 
 namespace {
 
 constexpr const char* kList = "efct_list.csv";
-constexpr int kColumns = 3;
+constexpr size_t kColumns = 3;
 
 }  // namespace
 
@@ -29,17 +30,18 @@ int NormalEffectCreator::LoadList() {
   try {
     CSVData rows;
     if (FileLoadFuncs::LoadCSV(&rows, kList) != 0) return -2;
-    for (const auto& row : rows) {
-      if (static_cast<int>(row.size()) != kColumns) {
-        Log("リストの項目数が不正です。(%d/%d)\n", static_cast<int>(row.size()), kColumns);
-        continue;
-      }
+    const CSVList::Shape shape{kList, kColumns, 0, [](const CSVList::Row& row) {
+                                 Log("リストの項目数が不正です。(%d/%d)\n",
+                                     static_cast<int>(row.size()), static_cast<int>(kColumns));
+                               }};
+    CSVList::ForEachRow(rows, shape, [this](const CSVList::Row& row) {
       if (row[1] != "AnimationEffect") {
         Log("NormalEffectの種類が不正です。(%s)\n", row[1].c_str());
-        continue;
+        return true;
       }
       effects_.emplace(row[0], std::make_pair(kAnimationEffect, row[2]));
-    }
+      return true;
+    });
   } catch (const std::out_of_range& e) {
     Log("初期データが不足しています。(%s)\n", e.what());
     return -1;

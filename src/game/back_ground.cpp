@@ -78,100 +78,133 @@ void BackGround::DrawHorizontalGrid(int color) {
   }
 }
 
-void BackGround::DrawPattern(int kind) {
-  const int w = width_;
-  const int h = height_;
+int BackGround::DiagonalCount() const {
   // The diagonals are spaced by the width: a surface narrower than one spacing has none.
-  const int diagonals = w / kSpacing > 0 ? (w + h) / kSpacing : 0;
+  return width_ / kSpacing > 0 ? (width_ + height_) / kSpacing : 0;
+}
+
+void BackGround::DrawTopDiagonals(int color) {
+  const int diagonals = DiagonalCount();
+  for (int i = 0; i < diagonals; ++i) {
+    const int f = Phase(i, diagonals, width_);
+    Line(f, 0, 0, f, color);
+    Line(width_ - f, 0, width_, f, color);
+  }
+}
+
+void BackGround::DrawPattern(int kind) {
   switch (kind) {
     case 0:
-      kit::draw::Box(0, 0, w, h, Rgb(0, 0, 0), true);
-      break;
+      return DrawDark();
     case 1:
-      DrawVerticalGrid(Rgb(0, 31, 0));
-      DrawHorizontalGrid(Rgb(0, 31, 0));
-      break;
-    case 2: {
-      const int color = Rgb(0, 31, 31);
-      DrawVerticalGrid(color);
-      for (int i = 0; i < diagonals; ++i) {
-        const int f = Phase(i, diagonals, w);
-        Line(f, 0, 0, f, color);
-        Line(w - f, 0, w, f, color);
-      }
-      break;
-    }
-    case 3: {
-      const int color = Rgb(31, 0, 0);
-      DrawVerticalGrid(color);
-      DrawHorizontalGrid(color);
-      for (int i = 0; i < diagonals; ++i) {
-        const int f = Phase(i, diagonals, w);
-        Line(f, 0, 0, f, color);
-        Line(w - f, 0, w, f, color);
-        Line(f, h, 0, h - f, color);
-        Line(w - f, h, w, h - f, color);
-      }
-      break;
-    }
-    case 4: {
-      const int color = Rgb(15, 0, 31);
-      const int rings = static_cast<int>(std::sqrt(double(w) * w + double(h) * h)) / kRingSpacing;
-      for (int a = 0; a <= w / kRingGrid; ++a) {
-        for (int b = 0; b <= h / kRingGrid; ++b) {
-          for (int j = 0; j < rings; ++j) {
-            const int radius =
-                static_cast<int>(std::fmod(time_ / kRingPeriod + j, rings) * kRingSpacing);
-            kit::draw::Circle(kRingGrid * a, kRingGrid * b, radius, color, false);
-          }
-        }
-      }
-      ++time_;  // the rings run at twice the pace of the rest
-      break;
-    }
-    case 5: {
-      const int color = Rgb(31, 0, 15);
-      for (int number = 0; number < 4; ++number) {
-        const int cx = (number % 2) * (w / 2) + w / 4;
-        const int cy = (number / 2) * (h / 2) + h / 4;
-        const double sign = number == 1 || number == 2 ? -1.0 : 1.0;
-        for (int ray = 0; ray < kSunburstRays; ++ray) {
-          const double angle =
-              std::fmod(time_ / kSunburstPeriod * sign + ray * kRayStep, kFullTurn);
-          Line(cx, cy, static_cast<int>(std::cos(angle) * kRayLength + cx),
-               static_cast<int>(std::sin(angle) * kRayLength + cy), color);
-        }
-      }
-      break;
-    }
-    case 6: {
-      const int color = Rgb(31, 31, 31);
-      const int n = w / kSpacing;
-      for (int i = 0; i < n; ++i) {
-        const int x = Phase(i, n, w);
-        Line(x, 0, 0, w - x, color);
-        Line(w - x, 0, w, w - x, color);
-        Line(x, h, 0, x + h - w, color);
-        Line(w - x, h, w, x + h - w, color);
-      }
-      ++time_;  // twice the pace of the rest
-      break;
-    }
-    case 7: {
-      const int color = Rgb(0, 0, 31);
-      const int m = h / kSpacing;
-      for (int i = 0; i < m; ++i) {
-        const int y = h - Phase(i, m, h);
-        Line(0, y, w, y, color);
-      }
-      for (int i = 0; i < diagonals; ++i) {
-        const int g = Phase(i, diagonals, w);
-        Line(g, 0, 0, 2 * g, color);
-        Line(w - g, 0, w, 2 * g, color);
-      }
-      break;
-    }
+      return DrawGreenGrid();
+    case 2:
+      return DrawCyanFalls();
+    case 3:
+      return DrawRedLattice();
+    case 4:
+      return DrawRings();
+    case 5:
+      return DrawSunbursts();
+    case 6:
+      return DrawWhiteWeave();
+    case 7:
+      return DrawBlueRain();
     default:
-      break;
+      return;
+  }
+}
+
+void BackGround::DrawDark() { kit::draw::Box(0, 0, width_, height_, Rgb(0, 0, 0), true); }
+
+void BackGround::DrawGreenGrid() {
+  DrawVerticalGrid(Rgb(0, 31, 0));
+  DrawHorizontalGrid(Rgb(0, 31, 0));
+}
+
+void BackGround::DrawCyanFalls() {
+  const int color = Rgb(0, 31, 31);
+  DrawVerticalGrid(color);
+  DrawTopDiagonals(color);
+}
+
+void BackGround::DrawRedLattice() {
+  const int color = Rgb(31, 0, 0);
+  const int w = width_;
+  const int h = height_;
+  DrawVerticalGrid(color);
+  DrawHorizontalGrid(color);
+  const int diagonals = DiagonalCount();
+  for (int i = 0; i < diagonals; ++i) {
+    const int f = Phase(i, diagonals, w);
+    Line(f, 0, 0, f, color);
+    Line(w - f, 0, w, f, color);
+    Line(f, h, 0, h - f, color);
+    Line(w - f, h, w, h - f, color);
+  }
+}
+
+void BackGround::DrawRings() {
+  const int color = Rgb(15, 0, 31);
+  const int w = width_;
+  const int h = height_;
+  const int rings = static_cast<int>(std::sqrt(double(w) * w + double(h) * h)) / kRingSpacing;
+  for (int a = 0; a <= w / kRingGrid; ++a) {
+    for (int b = 0; b <= h / kRingGrid; ++b) {
+      for (int j = 0; j < rings; ++j) {
+        const int radius =
+            static_cast<int>(std::fmod(time_ / kRingPeriod + j, rings) * kRingSpacing);
+        kit::draw::Circle(kRingGrid * a, kRingGrid * b, radius, color, false);
+      }
+    }
+  }
+  ++time_;  // the rings run at twice the pace of the rest
+}
+
+void BackGround::DrawSunbursts() {
+  const int color = Rgb(31, 0, 15);
+  const int w = width_;
+  const int h = height_;
+  for (int number = 0; number < 4; ++number) {
+    const int cx = (number % 2) * (w / 2) + w / 4;
+    const int cy = (number / 2) * (h / 2) + h / 4;
+    const double sign = number == 1 || number == 2 ? -1.0 : 1.0;
+    for (int ray = 0; ray < kSunburstRays; ++ray) {
+      const double angle = std::fmod(time_ / kSunburstPeriod * sign + ray * kRayStep, kFullTurn);
+      Line(cx, cy, static_cast<int>(std::cos(angle) * kRayLength + cx),
+           static_cast<int>(std::sin(angle) * kRayLength + cy), color);
+    }
+  }
+}
+
+void BackGround::DrawWhiteWeave() {
+  const int color = Rgb(31, 31, 31);
+  const int w = width_;
+  const int h = height_;
+  const int n = w / kSpacing;
+  for (int i = 0; i < n; ++i) {
+    const int x = Phase(i, n, w);
+    Line(x, 0, 0, w - x, color);
+    Line(w - x, 0, w, w - x, color);
+    Line(x, h, 0, x + h - w, color);
+    Line(w - x, h, w, x + h - w, color);
+  }
+  ++time_;  // twice the pace of the rest
+}
+
+void BackGround::DrawBlueRain() {
+  const int color = Rgb(0, 0, 31);
+  const int w = width_;
+  const int h = height_;
+  const int m = h / kSpacing;
+  for (int i = 0; i < m; ++i) {
+    const int y = h - Phase(i, m, h);
+    Line(0, y, w, y, color);
+  }
+  const int diagonals = DiagonalCount();
+  for (int i = 0; i < diagonals; ++i) {
+    const int g = Phase(i, diagonals, w);
+    Line(g, 0, 0, 2 * g, color);
+    Line(w - g, 0, w, 2 * g, color);
   }
 }

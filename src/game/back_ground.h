@@ -23,9 +23,22 @@ class BackGround {
   int time() const { return time_; }
 
  private:
+  // Patterns 0 to 7; any other kind draws nothing.
   void DrawPattern(int kind);
+  void DrawDark();
+  void DrawGreenGrid();
+  void DrawCyanFalls();
+  void DrawRedLattice();
+  void DrawRings();  // also ticks the clock once more
+  void DrawSunbursts();
+  void DrawWhiteWeave();  // also ticks the clock once more
+  void DrawBlueRain();
+
   void DrawVerticalGrid(int color);
   void DrawHorizontalGrid(int color);
+  // Lines from the top edge to the left and right edges, drifting with the clock.
+  void DrawTopDiagonals(int color);
+  int DiagonalCount() const;
   int Phase(int i, int count, int span) const;
 
   int current_ = 0;

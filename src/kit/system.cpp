@@ -149,6 +149,8 @@ void RecordDraws(bool on) { detail::recorder().on = on; }
 const std::vector<DrawCall>& DrawCalls() { return detail::recorder().calls; }
 void ClearDrawCalls() { detail::recorder().calls.clear(); }
 
+void ClearDebugLog() { sys::debug_lines().clear(); }
+
 void UseVirtualClock(bool on) { core().virtual_clock = on; }
 void SetVirtualMs(long long ms) { core().virtual_ms = ms; }
 void AdvanceMs(int ms) { core().virtual_ms += ms; }

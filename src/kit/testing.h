@@ -47,6 +47,9 @@ void RecordDraws(bool on);
 const std::vector<DrawCall>& DrawCalls();
 void ClearDrawCalls();
 
+// Empties the on-screen debug log.
+void ClearDebugLog();
+
 // How many strings have been rendered anew (not taken from the cache of rendered strings),
 // and how many rendered strings the cache holds.
 int TextRasterCount();

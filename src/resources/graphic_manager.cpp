@@ -1,7 +1,9 @@
 #include "resources/graphic_manager.h"
 
 #include "base/log.h"
+#include "kit/screen.h"
 #include "resources/csv_data.h"
+#include "resources/csv_list.h"
 #include "resources/file_load_funcs.h"
 
 namespace {
@@ -27,23 +29,32 @@ int GraphicManager::Init() {
     Log("リストを読み込めませんでした。(reason:%d,name:%s)\n", reason, kList);
     return -1;
   }
-  for (const auto& row : rows) {
-    if (row.size() != kListColumns) {
-      Log("リストの項目数が不正です。(%d/2)\n", static_cast<int>(row.size()));
-      continue;
-    }
-    const std::string& id = row[0];
-    const std::string& file = row[1];
-    const int handle = FileLoadFuncs::CreateGraph(file);
-    if (handle < 0) {
-      Log("指定された画像が読み込めませんでした。(reason:%d ID:%s pass:%s)\n", handle, id.c_str(),
-          file.c_str());
-      continue;
-    }
-    table_.emplace(id, handle);  // a repeated ID keeps its first picture
-  }
+  const CSVList::Shape shape{kList, kListColumns, 0, [](const CSVList::Row& row) {
+                               Log("リストの項目数が不正です。(%d/2)\n",
+                                   static_cast<int>(row.size()));
+                             }};
+  CSVList::ForEachRow(rows, shape, [this](const CSVList::Row& row) {
+    AddPicture(row[0], row[1]);
+    return true;
+  });
   initialized_ = true;
   return 0;
+}
+
+void GraphicManager::AddPicture(const std::string& id, const std::string& file) {
+  const int handle = FileLoadFuncs::CreateGraph(file);
+  if (handle < 0) {
+    Log("指定された画像が読み込めませんでした。(reason:%d ID:%s pass:%s)\n", handle, id.c_str(),
+        file.c_str());
+    return;
+  }
+  table_.emplace(id, handle);  // a repeated ID keeps its first picture
+}
+
+void GraphicManager::Reset() {
+  for (const auto& [id, handle] : table_) kit::screen::Free(handle);
+  table_.clear();
+  initialized_ = false;
 }
 
 int GraphicManager::GetGraphHandle(const std::string& id) const {

@@ -16,12 +16,16 @@ class GraphicManager {
 
   // Loads "graph_list.csv"; 0, or -1 when the list cannot be read.
   int Init();
+  // Frees every picture and forgets the list, as before Init.
+  void Reset();
   // The picture of that ID, or -1 (logged) when there is none.
   int GetGraphHandle(const std::string& id) const;
   const Table& table() const { return table_; }
   bool IsInitialized() const { return initialized_; }
 
  private:
+  void AddPicture(const std::string& id, const std::string& file);
+
   Table table_;
   bool initialized_ = false;
 };

@@ -5,6 +5,7 @@
 #include "base/log.h"
 #include "kit/sound.h"
 #include "resources/csv_data.h"
+#include "resources/csv_list.h"
 #include "resources/file_load_funcs.h"
 
 namespace {
@@ -12,7 +13,7 @@ namespace {
 constexpr const char* kEffectList = "sound_list.csv";
 constexpr const char* kMusicList = "music_list.csv";
 constexpr const char* kNoMusic = "NULL";
-constexpr int kListColumns = 3;
+constexpr size_t kListColumns = 3;
 // A row whose volume is not a number still plays, at full volume, so the mistake is heard.
 constexpr int kFallbackVolume = 255;
 
@@ -58,6 +59,17 @@ int SoundManager::Init() {
   return 0;
 }
 
+void SoundManager::Reset() {
+  StopMusic();
+  DeleteAllSoundPlayHandles();
+  for (const auto& [id, handle] : effects_) kit::sound::Free(handle);
+  for (const auto& [id, entry] : music_) kit::sound::Free(entry.handle);
+  effects_.clear();
+  music_.clear();
+  next_play_id_ = 0;
+  music_load_mode_ = kDefaultMusicLoadMode;
+}
+
 int SoundManager::LoadList(ListKind kind, const char* list_name) {
   kit::sound::SetStorage(kind == ListKind::kEffects ? kit::sound::kDecoded : kit::sound::kStreamed);
   CSVData rows;
@@ -67,13 +79,14 @@ int SoundManager::LoadList(ListKind kind, const char* list_name) {
     Log("リストを読み込めませんでした。(reason:%d,name:%s)\n", reason, list_name);
     return -1;
   }
-  for (const auto& row : rows) {
-    if (row.size() != kListColumns) {
-      Log("リストの項目数が不正です。(%d/3)\n", static_cast<int>(row.size()));
-      continue;
-    }
+  const CSVList::Shape shape{list_name, kListColumns, 0, [](const CSVList::Row& row) {
+                               Log("リストの項目数が不正です。(%d/3)\n",
+                                   static_cast<int>(row.size()));
+                             }};
+  CSVList::ForEachRow(rows, shape, [this, kind](const CSVList::Row& row) {
     RegisterRow(kind, row[0], row[1], row[2]);
-  }
+    return true;
+  });
   kit::sound::SetStorage(kit::sound::kDecoded);
   return 0;
 }

@@ -23,6 +23,8 @@ class SoundManager {
 
   // Loads "sound_list.csv" and "music_list.csv"; 0, -1 (effects), -2 (music).
   int Init();
+  // Stops and frees every sound, play handle and music and forgets the lists, as when made.
+  void Reset();
 
   int PlaySound(const std::string& id);
 
@@ -44,6 +46,8 @@ class SoundManager {
   int PlayHandleCount() const { return static_cast<int>(play_handles_.size()); }
 
  private:
+  // Until the settings say otherwise, music is loaded when it plays.
+  static constexpr int kDefaultMusicLoadMode = 1;
   enum class ListKind { kEffects, kMusic };
   struct MusicEntry {
     int handle = -1;
@@ -61,5 +65,5 @@ class SoundManager {
   std::unordered_map<std::string, MusicEntry> music_;
   int current_music_handle_ = -1;
   std::string current_music_id_ = "NULL";
-  int music_load_mode_ = 1;
+  int music_load_mode_ = kDefaultMusicLoadMode;
 };

@@ -121,12 +121,24 @@ int ActionData::ReadActionFileFromSeparatedString(const char* text, size_t lengt
   return result;
 }
 
-int ActionData::LoadPicture(const std::string& name) const {
+int ActionData::LoadPicture(const std::string& name) {
   if (graphics_ != nullptr) {
     auto found = graphics_->find(name);
     if (found != graphics_->end()) return found->second;
   }
-  return kit::screen::FromFile(name.c_str());
+  const int picture = kit::screen::FromFile(name.c_str());
+  if (picture >= 0) loaded_pictures_.push_back(picture);
+  return picture;
+}
+
+void ActionData::FreePictures() {
+  for (const auto& unit : units_) {
+    for (size_t i = 1; i < unit->graphics.size(); ++i) kit::screen::Free(unit->graphics[i]);
+  }
+  for (int picture : loaded_pictures_) kit::screen::Free(picture);
+  units_.clear();
+  loaded_pictures_.clear();
+  unit_count_ = 0;
 }
 
 bool ActionData::MakeUnit(const PendingUnit& pending, int cell_size) {

@@ -56,6 +56,9 @@ class ActionData {
   int size() const { return size_; }
   int unit_count() const { return unit_count_; }
   const std::vector<std::unique_ptr<ActionDataUnit>>& units() const { return units_; }
+  // Frees the cells and the pictures this set loaded itself (not those of the graphic table)
+  // and forgets its actions.
+  void FreePictures();
 
  private:
   struct PendingUnit {
@@ -67,11 +70,13 @@ class ActionData {
   };
   // Cuts the unit's picture into cells and appends it; false (logged) when the picture fails.
   bool MakeUnit(const PendingUnit& pending, int cell_size);
-  int LoadPicture(const std::string& name) const;
+  // The picture of the table's ID, else the file of that name loaded (and owned by the set).
+  int LoadPicture(const std::string& name);
 
   int size_ = kDefaultCellSize;
   int unit_count_ = 0;
   std::vector<std::unique_ptr<ActionDataUnit>> units_;
+  std::vector<int> loaded_pictures_;
   const GraphicTable* graphics_ = nullptr;
 };
 

@@ -4,11 +4,13 @@
 
 #include "base/log.h"
 #include "resources/csv_data.h"
+#include "resources/csv_list.h"
 #include "resources/file_load_funcs.h"
 
 namespace {
 
 constexpr const char* kList = "action_list.csv";
+constexpr size_t kListColumns = 2;
 
 }  // namespace
 
@@ -33,21 +35,29 @@ int ActionDataAdmin::Init() {
           kList);
       rows.clear();
     }
-    for (const auto& row : rows) {
-      if (row.size() != 2 || sets_.count(row[0]) != 0)
-        continue;  // a repeated name keeps its first set
+    // Rows of another length are skipped without a line.
+    CSVList::ForEachRow(rows, {kList, kListColumns, 0, nullptr}, [this](const CSVList::Row& row) {
+      if (sets_.count(row[0]) != 0) return true;  // a repeated name keeps its first set
       auto set = std::make_unique<ActionData>();
       set->SetGraphicTable(has_graphics_ ? &graphics_ : nullptr);
       // A broken file still registers its set, with the actions read before the fault.
       FileLoadFuncs::LoadActionFile(set.get(), row[1]);
       sets_.emplace(row[0], std::move(set));
-    }
+      return true;
+    });
   } catch (const std::out_of_range& e) {
     Log("ActionDataAdminの初期化に失敗しました。初期データが不足しています。(%s)\n", e.what());
     return -1;
   }
   Log("ActiondataAdminが初期化されました。\n");
   return 0;
+}
+
+void ActionDataAdmin::Reset() {
+  for (auto& [name, set] : sets_) set->FreePictures();
+  sets_.clear();
+  graphics_.clear();
+  has_graphics_ = false;
 }
 
 ActionData* ActionDataAdmin::GetActionData(const std::string& name) {

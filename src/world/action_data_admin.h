@@ -15,6 +15,8 @@ class ActionDataAdmin {
   // A copy of the graphic manager's table, through which action files name their pictures.
   void SetGraphicTable(const ActionData::GraphicTable& table);
   int Init();
+  // Frees every set's pictures and forgets the sets and the graphic table.
+  void Reset();
   // Raises std::out_of_range for a name that is not registered.
   ActionData* GetActionData(const std::string& name);
   bool Has(const std::string& name) const { return sets_.count(name) != 0; }

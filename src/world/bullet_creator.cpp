@@ -6,11 +6,13 @@
 #include <cstdlib>
 
 #include "base/log.h"
+#include "resources/csv_list.h"
 #include "resources/file_load_funcs.h"
 
 namespace {
 
 constexpr size_t kCellCount = 6;
+constexpr size_t kHeaderRows = 1;
 
 // C integer syntax (a 0x prefix reads hexadecimal, a leading 0 octal); the whole cell must be
 // the number.
@@ -54,36 +56,41 @@ int BulletCreator::Init() {
 }
 
 int BulletCreator::LoadInitData(const CSVData& rows) {
-  for (size_t i = 1; i < rows.size(); ++i) {
-    const auto& row = rows[i];
-    if (row.size() != kCellCount) {
-      Log("BulletCreator::LoadInitData()でエラーが発生しました。: "
-          "ファイルから読み込んだデータのパラメータ数が一致しません。スキップして次のデータを読み込"
-          "み"
-          "ます。(%s:%d/%d)\n",
-          row.empty() ? "NULL" : row[0].c_str(), static_cast<int>(row.size()),
-          static_cast<int>(kCellCount));
-      continue;
-    }
-    if (motions_.count(row[1]) == 0) {
-      Log("BulletCreator::LoadInitData()でエラーが発生しました。: "
-          "初期化データの変換に失敗しました。指定された動作は存在しません。\n");
-      return -1;
-    }
-    InitRecord record;
-    try {
-      record.motion = row[1];
-      record.action_set = row[2];
-      record.blend_mode = boost::lexical_cast<int>(row[3]);
-      record.blend_param = boost::lexical_cast<int>(row[4]);
-      record.color = ParseColor(row[5]);
-    } catch (const boost::bad_lexical_cast&) {
-      Log("BulletCreator::LoadInitData()でエラーが発生しました。: "
-          "初期化データの変換に失敗しました。\n");
-      return -1;
-    }
-    table_.emplace(row[0], record);  // a repeated id keeps its first row
+  const CSVList::Shape shape{
+      kListName, kCellCount, kHeaderRows, [](const CSVList::Row& row) {
+        Log("BulletCreator::LoadInitData()でエラーが発生しました。: "
+            "ファイルから読み込んだデータのパラメータ数が一致しません。スキッ"
+            "プして次のデータを読み込みます。(%s:%d/%d)\n",
+            row.empty() ? "NULL" : row[0].c_str(), static_cast<int>(row.size()),
+            static_cast<int>(kCellCount));
+      }};
+  int result = 0;
+  CSVList::ForEachRow(rows, shape, [this, &result](const CSVList::Row& row) {
+    result = AddRecord(row);
+    return result == 0;
+  });
+  return result;
+}
+
+int BulletCreator::AddRecord(const std::vector<std::string>& row) {
+  if (motions_.count(row[1]) == 0) {
+    Log("BulletCreator::LoadInitData()でエラーが発生しました。: "
+        "初期化データの変換に失敗しました。指定された動作は存在しません。\n");
+    return -1;
   }
+  InitRecord record;
+  try {
+    record.motion = row[1];
+    record.action_set = row[2];
+    record.blend_mode = boost::lexical_cast<int>(row[3]);
+    record.blend_param = boost::lexical_cast<int>(row[4]);
+    record.color = ParseColor(row[5]);
+  } catch (const boost::bad_lexical_cast&) {
+    Log("BulletCreator::LoadInitData()でエラーが発生しました。: "
+        "初期化データの変換に失敗しました。\n");
+    return -1;
+  }
+  table_.emplace(row[0], record);  // a repeated id keeps its first row
   return 0;
 }
 

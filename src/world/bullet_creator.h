@@ -7,9 +7,9 @@
 #include <string>
 #include <unordered_map>
 
-#include "world/creator_template.h"
 #include "resources/csv_data.h"
 #include "world/bullet.h"
+#include "world/creator_template.h"
 
 class BulletCreator : public CreatorTemplate<CharacterBase> {
  public:
@@ -40,6 +40,9 @@ class BulletCreator : public CreatorTemplate<CharacterBase> {
   const std::unordered_map<std::string, InitRecord>& table() const { return table_; }
 
  private:
+  // One data row into the table; -1 (logged) when its motion is unknown or a cell is no number.
+  int AddRecord(const std::vector<std::string>& row);
+
   std::map<std::string, Maker> motions_;
   std::unordered_map<std::string, InitRecord> table_;
 };

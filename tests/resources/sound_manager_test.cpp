@@ -198,4 +198,30 @@ TEST_F(SoundManagerTest, Mode0LoadsAllMusicAtStartOnly) {
   EXPECT_EQ(sounds.GetMusicHandle("Title"), title) << "mode 0 keeps the music in memory";
 }
 
+TEST_F(SoundManagerTest, ResetFreesEverySoundAndForgetsTheLists) {
+  ASSERT_EQ(StartFiles(), 0);
+  SoundManager sounds;
+  sounds.SetMusicLoadMode(0);
+  ASSERT_EQ(sounds.Init(), 0);
+  const int shot = sounds.EffectHandle("Shot");
+  const int copy = sounds.CreateSoundPlayHandle("Shot");
+  ASSERT_EQ(sounds.PlayMusic("Title", true), 0);
+  ASSERT_EQ(sounds.PlaySoundByHandle(copy, true, -1), 0);
+  const int title = sounds.GetMusicHandle("Title");
+  const int stage = sounds.GetMusicHandle("Stage");
+
+  sounds.Reset();
+  for (int handle : {shot, title, stage}) EXPECT_EQ(kit::sound::IsPlaying(handle), -1) << handle;
+  EXPECT_EQ(sounds.EffectHandle("Shot"), -1);
+  EXPECT_EQ(sounds.PlayHandleCount(), 0);
+  EXPECT_FALSE(sounds.IsMusicSet());
+  EXPECT_EQ(sounds.PlayMusic("Title", true), -1) << "the music list is forgotten";
+  EXPECT_EQ(sounds.music_load_mode(), 1);
+
+  // The same manager loads again as if new.
+  ASSERT_EQ(sounds.Init(), 0);
+  EXPECT_GE(sounds.EffectHandle("Shot"), 0);
+  EXPECT_EQ(sounds.CreateSoundPlayHandle("Shot"), 0);
+}
+
 }  // namespace

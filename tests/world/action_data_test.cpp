@@ -5,6 +5,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "base/log.h"
 #include "kit/screen.h"
@@ -200,6 +201,43 @@ TEST(ActionDataAdminList, SetsByNameFromTheList) {
   EXPECT_TRUE(
       log.Contains("ActionDataAdminの初期化に失敗しました。アクションファイルリストの読み込みに失敗"
                    "しました。action_list.csv\n"));
+}
+
+TEST(ActionDataAdminList, ResetFreesTheCellsAndThePicturesTheSetsLoadedThemselves) {
+  ScratchDir dir;
+  dir.Write("resources/data/sheet.png", MakeSolidPng(64, 32, 0xFF20A0FF));
+  const std::string unit = "ActionDataUnit{tag=idol;interval=4;repeat_flag=1;graphic_filename=";
+  dir.Write("resources/data/shared.act",
+            "Property{kind=ActionFile;}ActionData{size=32;" + unit + "Sheet;}}");
+  dir.Write("resources/data/own.act",
+            "Property{kind=ActionFile;}ActionData{size=32;" + unit + "resources/data/sheet.png;}}");
+  dir.Write("resources/data/action_list.csv", "Shared,shared.act\nOwn,own.act\n");
+  auto& files = FileLoadManager::GetInstance();
+  files.AddLoader(std::make_unique<trevok::NormalFolderLoader>("resources/data"));
+  ASSERT_EQ(files.Init(), 0);
+  files.LoadAllFile();
+
+  const int table_picture = kit::screen::FromFile("resources/data/sheet.png");
+  ActionDataAdmin admin;
+  admin.SetGraphicTable({{"Sheet", table_picture}});
+  ASSERT_EQ(admin.Init(), 0);
+  std::vector<int> freed;
+  for (const char* set : {"Shared", "Own"}) {
+    const auto& graphics = admin.GetActionData(set)->units().at(0)->graphics;
+    ASSERT_EQ(graphics.size(), 3u) << set;
+    freed.insert(freed.end(), graphics.begin() + 1, graphics.end());
+  }
+  freed.push_back(admin.GetActionData("Own")->units()[0]->graphics[0]);
+
+  admin.Reset();
+  for (int handle : freed) EXPECT_NE(kit::screen::Size(handle, nullptr, nullptr), 0) << handle;
+  EXPECT_EQ(kit::screen::Size(table_picture, nullptr, nullptr), 0)
+      << "the graphic manager's picture is not the set's to free";
+  EXPECT_FALSE(admin.Has("Shared"));
+  ASSERT_EQ(admin.Init(), 0);
+  EXPECT_TRUE(admin.GetActionData("Shared")->units().empty())
+      << "the graphic table was forgotten too";
+  kit::screen::Free(table_picture);
 }
 
 }  // namespace

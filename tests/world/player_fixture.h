@@ -2,8 +2,7 @@
 // sets of the player, its bullet and the energy ball, creators for all three, the per-wave
 // counters at 0, and a sound list with every sound the player and the balls ask for, so that
 // the sound layer's log tells which sounds were asked for. The sound manager is the game's
-// single instance and keeps the handles of the first list it read, so these tests rely on
-// running one to a process, as ctest runs them.
+// single instance; every test starts with it emptied (support/fresh_managers.h).
 #pragma once
 
 #include <gtest/gtest.h>

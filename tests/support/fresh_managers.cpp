@@ -1,0 +1,65 @@
+#include "support/fresh_managers.h"
+
+#include <gtest/gtest.h>
+
+#include "effects/effect_manager.h"
+#include "kit/sound.h"
+#include "kit/testing.h"
+#include "resources/animation_data_manager.h"
+#include "resources/file_load_manager.h"
+#include "resources/graphic_manager.h"
+#include "resources/ini_loader.h"
+#include "resources/init_datas.h"
+#include "resources/sound_manager.h"
+#include "world/action_data_admin.h"
+#include "world/character_controller.h"
+#include "world/character_manager.h"
+#include "world/laser_manager.h"
+#include "world/wave_counters.h"
+
+namespace {
+
+// What one test asked of the platform layer's test hooks must not reach the next.
+void ResetKitTestHooks() {
+  kit::test::RecordDraws(false);
+  kit::test::ClearDrawCalls();
+  kit::test::ClearSoundLog();
+  kit::test::ClearDebugLog();
+  kit::test::ReleaseAll();
+  kit::test::UseVirtualClock(false);
+  kit::test::SetBoxAnswer(0);
+  kit::test::SetRefreshRate(-1);
+}
+
+}  // namespace
+
+void ResetManagers() {
+  // Users of pictures and sounds first, then the pictures and sounds themselves.
+  CharacterController::GetInstance().Reset();
+  CharacterManager::GetInstance().Reset();
+  LaserManager::GetInstance().Reset();
+  EffectManager::GetInstance().Reset();
+  AnimLib::AnimationDataManager::GetInstance().Clear();
+  ActionDataAdmin::GetInstance().Reset();
+  GraphicManager::GetInstance().Reset();
+  SoundManager::GetInstance().Reset();
+  FileLoadManager::GetInstance().RemoveAllLoaders();
+  WaveCounters::GetInstance().ResetWaveCounters();
+  INILoader::Store().clear();
+  ResetDrawSize();
+  ResetKitTestHooks();
+}
+
+namespace {
+
+class FreshManagers : public ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo& /*test*/) override { ResetManagers(); }
+};
+
+// GoogleTest owns its listeners and deletes them at exit.
+const bool kInstalled = [] {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new FreshManagers);
+  return true;
+}();
+
+}  // namespace
