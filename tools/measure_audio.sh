@@ -35,8 +35,8 @@ max_dc=0.002
 loop_spread=1.0
 small="highpass=f=200:poles=2"
 # Played many times a second or all through a scene: they sit lower than the rest.
-frequent=" PlayerShoot PlayerShoot2 EnemyShoot TalkSound ScoreDraw PlayerBarrier ExplosionAlert
-  BulletHit GetEneBall Select "
+frequent=" PlayerShoot PlayerShoot2 EnemyShoot TalkSound ScoreDraw PlayerBarrier "
+frequent+="ExplosionAlert BulletHit GetEneBall Select "
 # The stage music a busy moment is played over.
 busy_music="Stage1 Stage2 Boss"
 
@@ -129,14 +129,19 @@ echo "loudest music passage as played: $ref LUFS ($ref_sm LUFS through the 200 H
 over "$spread" "$loop_spread" && fail "SPREAD: looping music differs by $spread LU in loudness"
 
 # --- Busy moments ------------------------------------------------------------------------------
-# Effects as the engine plays them: 44100 Hz stereo, scaled by list volume and master gain.
+# Effects as the engine plays them: 44100 Hz stereo, scaled by list volume and master gain,
+# and by a quarter more (sox clips its sums at full scale), which the peaks then add back.
+sim_cut=0.25
+sim_back=12.04
 field() { awk -v k="$1" -v i="$2" -v c="$3" '$1 == k && $2 == i { print $c }' "$rows"; }
 prepare() {  # prepare ID OUT [SECONDS]: the effect, padded or cut to SECONDS
   local id="$1" out="$2" secs="${3:-}"
   local gain
-  gain="$(awk -v v="$(field effect "$id" 4)" -v m="$master" 'BEGIN { print v / 255 * m }')"
+  gain="$(awk -v v="$(field effect "$id" 4)" -v m="$master" -v c="$sim_cut" \
+    'BEGIN { print v / 255 * m * c }')"
   if [[ -n "$secs" ]]; then
-    sox "$(field effect "$id" 14)" -r 44100 -c 2 "$out" vol "$gain" pad 0 "$secs" trim 0 "$secs"
+    sox -V1 "$(field effect "$id" 14)" -r 44100 -c 2 "$out" vol "$gain" trim 0 "$secs" \
+      pad 0 "$secs" trim 0 "$secs"
   else
     sox "$(field effect "$id" 14)" -r 44100 -c 2 "$out" vol "$gain"
   fi
@@ -145,7 +150,7 @@ prepare() {  # prepare ID OUT [SECONDS]: the effect, padded or cut to SECONDS
 prepare PlayerShoot "$work/shot.wav" 0.0667
 prepare PlayerShoot2 "$work/shot2.wav" 0.0667
 sox "$work/shot.wav" "$work/shots.wav" repeat 29
-sox "$work/shot2.wav" "$work/shots2.wav" repeat 29 pad 0.033 0 trim 0 2
+sox "$work/shot2.wav" "$work/shots2.wav" repeat 29 pad 0.033 trim 0 2
 prepare BulletHit "$work/hit.wav"
 prepare Explosion "$work/blast.wav"
 prepare PlayerDead "$work/dead.wav"
@@ -159,13 +164,14 @@ echo
 printf '%-8s %6s %10s\n' busy at "peak dBFS"
 for id in $busy_music; do
   path="$(field music "$id" 14)"
-  gain="$(awk -v v="$(field music "$id" 4)" -v m="$master" 'BEGIN { print v / 255 * m }')"
+  gain="$(awk -v v="$(field music "$id" 4)" -v m="$master" -v c="$sim_cut" \
+    'BEGIN { print v / 255 * m * c }')"
   secs="$(field music "$id" 12)"
   for part in 0 1 2 3 4 5; do
     at="$(awk -v s="$secs" -v p="$part" 'BEGIN { printf "%.2f", s * p / 6 }')"
     sox -m -v "$gain" "|sox $path -p trim $at 2.5" -v 1 "$work/burst.wav" \
       -e floating-point -b 32 "$work/busy.wav"
-    peak="$(peak_db "$work/busy.wav")"
+    peak="$(awk -v p="$(peak_db "$work/busy.wav")" -v b="$sim_back" 'BEGIN { printf "%.2f", p + b }')"
     printf '%-8s %6s %10s\n' "$id" "$at" "$peak"
     over "$peak" "$worst" && worst="$peak"
   done
