@@ -131,11 +131,14 @@ finish sh2 se_player_shoot2.wav
 gen jump synth 0.16 square 280:900 fade 0.002 0.16 0.08 lowpass 2500
 finish jump se_player_jump.wav
 
-# PlayerBarrier: restarted every third frame (50 ms) while the barrier is up, so it is one
-# period of a hum: 50 ms long, its partials whole multiples of 20 Hz (they start and end in
-# phase), 1040 and 1060 Hz beating once per period as a shimmer, and no fades.
-s -n -r "$rate" -c 1 -e floating-point -b 32 "$work/bar.wav" synth 0.05 sine 1040 0 0 \
-  sine mix 1060 0 0 sine mix 1560 0 0
+# PlayerBarrier: restarted every third frame (50 ms) while the barrier is up, so it is made to
+# join into a hum: its partials are whole multiples of 20 Hz, so every 50 ms period starts and
+# ends in phase (1040 and 1060 Hz beat once per period as a shimmer). It starts at full level
+# with no fade; a 25 ms fading continuation of the same wave follows the first period, so a
+# restart that comes a frame late overlaps the hum instead of leaving a gap, and the last one
+# dies away instead of stopping dead.
+s -n -r "$rate" -c 1 -e floating-point -b 32 "$work/bar.wav" synth 0.075 sine 1040 0 0 \
+  sine mix 1060 0 0 sine mix 1560 0 0 fade t 0 0.075 0.025
 finish bar se_player_barrier.wav loop
 
 # PlayerSquatS / PlayerSquatE: a short drop down and back up.
