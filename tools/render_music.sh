@@ -2,7 +2,7 @@
 # Renders the music of the game from its ABC sources in assets/music/ into
 # resources/data/music/ (Ogg Vorbis, 44100 Hz stereo).
 #
-# Needs: apt-get install sox abcmidi fluidsynth fluid-soundfont-gm vorbis-tools
+# Needs: apt-get install sox abcmidi fluidsynth fluid-soundfont-gm vorbis-tools ffmpeg
 #
 #   tools/render_music.sh           every piece
 #   tools/render_music.sh boss      only assets/music/boss.abc
@@ -11,7 +11,9 @@
 # (oggenc). Looping pieces are cut to the exact length of the score, and the part that rings
 # on after the last bar (release and reverb) is laid over the first bars, so the end joins the
 # start without a click or a gap: that is what a listener hears when the loop comes round.
-# Jingles keep their ring and lose the silence after it.
+# Jingles keep their ring and lose the silence after it. Every piece is high-passed at 20 Hz
+# (no rumble or DC offset eats headroom) and then brought to one perceived loudness (EBU R128
+# integrated, measured with ffmpeg), so the lists' volumes compare like with like.
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -20,8 +22,8 @@ out_dir="$root/resources/data/music"
 sound_font="${VELMORA_SOUND_FONT:-/usr/share/sounds/sf2/FluidR3_GM.sf2}"
 rate=44100
 quality=2        # oggenc quality: about 96 kbit/s, keeps a two-minute loop near 1.5 MB
-target_rms=-20   # dBFS; music sits below the effects (-16) before the lists' volumes
-peak=-1          # dBFS
+target_lufs=-18  # integrated loudness of every piece, before the list's volume
+peak=-1          # dBFS; a piece that would peak higher at that loudness stops the render
 synth_gain=0.12  # fluidsynth master gain: low enough that no piece clips in the synthesiser
 only="${1:-}"
 
@@ -37,14 +39,16 @@ pieces=(
   "waveclear    bgm_wave_clear.ogg   once"
 )
 
-for tool in abc2midi mftext fluidsynth sox oggenc; do
+for tool in abc2midi mftext fluidsynth sox oggenc ffmpeg; do
   command -v "$tool" >/dev/null || {
     echo "$tool is missing: apt-get install sox abcmidi fluidsynth fluid-soundfont-gm" \
-      "vorbis-tools" >&2
+      "vorbis-tools ffmpeg" >&2
     exit 1
   }
 done
 [[ -f "$sound_font" ]] || { echo "no sound font at $sound_font" >&2; exit 1; }
+# shellcheck source=tools/audio_level.sh
+source "$root/tools/audio_level.sh"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$out_dir"
@@ -77,7 +81,7 @@ render() {
   fluidsynth -ni -q -O float -r "$rate" -g "$synth_gain" -F "$work/synth.wav" "$sound_font" \
     "$work/$name.mid" >/dev/null
   # (fluidsynth's float WAV header lacks a field sox likes; -V1 keeps that note quiet.)
-  s -V1 "$work/synth.wav" "$work/full.wav"
+  s -V1 "$work/synth.wav" "$work/full.wav" highpass 20
   local top
   top="$(sox "$work/full.wav" -n stats 2>&1 | awk '/^Pk lev dB/ {print $4}')"
   if awk -v p="$top" 'BEGIN { exit !(p > -0.5) }'; then
@@ -94,11 +98,16 @@ render() {
     # Drop the silence after the ring, with a short fade so the cut is never heard.
     s "$work/full.wav" "$work/piece.wav" reverse silence 1 0.01 -70d fade t 0.05 reverse
   fi
-  s "$work/piece.wav" "$work/norm.wav" gain -n "$peak"
-  local rms cut
-  rms="$(sox "$work/norm.wav" -n stats 2>&1 | awk '/^RMS lev dB/ {print $4}')"
-  cut="$(awk -v r="$rms" -v t="$target_rms" 'BEGIN { d = t - r; print (d < 0 ? d : 0) }')"
-  s "$work/norm.wav" -e signed-integer -b 16 "$work/final.wav" gain "$cut"
+  local lufs lift top_after
+  read -r lufs _ <<<"$(loudness "$work/piece.wav")"
+  lift="$(awk -v l="$lufs" -v t="$target_lufs" 'BEGIN { print t - l }')"
+  top_after="$(awk -v p="$(peak_db "$work/piece.wav")" -v g="$lift" 'BEGIN { print p + g }')"
+  if awk -v p="$top_after" -v m="$peak" 'BEGIN { exit !(p > m) }'; then
+    echo "$name: at $target_lufs LUFS it would peak at $top_after dBFS; tame its loudest" \
+      "voice or lower target_lufs" >&2
+    exit 1
+  fi
+  s "$work/piece.wav" -e signed-integer -b 16 "$work/final.wav" gain "$lift"
   # A serial number of its own per piece (oggenc picks a random one), so a render that changes
   # nothing in the sound changes nothing in the file.
   oggenc -Q -q "$quality" -s "$(printf '%s' "$name" | cksum | cut -d ' ' -f 1)" -t "$(sed -n 's/^T://p' "$abc" | head -n 1)" \

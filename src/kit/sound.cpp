@@ -2,10 +2,13 @@
 
 #include <SDL_mixer.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -21,6 +24,13 @@ constexpr int kMixChannels = 2;
 constexpr int kMixChunkBytes = 1024;
 constexpr int kFullVolume255 = 255;
 constexpr int kResamplePadFrames = 4096;
+// The effects of one device block are summed here; blocks are 1024 frames unless the device
+// asks for more, and anything past this is dropped rather than written out of bounds.
+constexpr int kMaxBlockFrames = 16384;
+// Fade-outs still sounding at once (stops and restarts within a few milliseconds).
+constexpr size_t kMaxTails = 64;
+// How long freeing a music waits for its fade out before cutting it.
+constexpr Uint32 kMusicFadeWaitMs = 200;
 
 // Samples shared by a sound and its copies, with the rate-changed versions made from them.
 struct SampleData {
@@ -64,6 +74,166 @@ SoundState& state() {
 void Note(const std::string& line) {
   if (state().recording) state().log.push_back(line);
 }
+// What the audio thread mixes. SDL_mixer calls the channel effect and the post-mix under its
+// own lock; `lock` guards this state between them and the game thread, which never calls
+// SDL_mixer while holding it (that order could deadlock).
+struct ChannelMix {
+  const Mix_Chunk* chunk = nullptr;  // what the channel plays, for its fade out
+  bool loop = false;
+  long long played = 0;  // frames heard since the start
+  int offset = 0;        // frames of the current block already summed
+  float volume = 1.0f;
+};
+
+// The rest of a stopped or restarted sound, faded out from where it was heard last.
+struct Tail {
+  int channel = -1;
+  const Mix_Chunk* chunk = nullptr;
+  bool loop = false;
+  long long at = 0;  // frame of the chunk to go on from
+  float volume = 1.0f;
+  sound::mix::Ramp ramp;
+};
+
+struct MixState {
+  std::mutex lock;
+  std::vector<ChannelMix> channels;
+  std::vector<Tail> tails;
+  std::vector<float> sum = std::vector<float>(kMaxBlockFrames * kMixChannels, 0.0f);
+  float music_volume = 1.0f;
+  sound::mix::Ramp music_ramp;
+  Mix_Music* music_current = nullptr;  // the music the device is playing
+  bool music_stopping = false;         // it is fading out; halted once silent
+  Mix_Music* music_next = nullptr;     // started once the music before it has faded out
+  int music_next_loops = 0;
+  float music_next_volume = 1.0f;
+};
+
+MixState& mixer() {
+  static MixState* m = new MixState;
+  return *m;
+}
+
+float Volume01(int volume255) {
+  return static_cast<float>(std::clamp(volume255, 0, kFullVolume255)) / kFullVolume255;
+}
+
+int ChunkFrames(const Mix_Chunk* chunk) {
+  return static_cast<int>(chunk->alen / (sizeof(int16_t) * kMixChannels));
+}
+
+// Channel effect: the channel's samples go into the block's float sum instead of SDL_mixer's
+// clamped 16-bit mix, and the channel itself then adds silence.
+void SDLCALL SumChannel(int channel, void* stream, int len, void* /*udata*/) {
+  auto& m = mixer();
+  std::lock_guard<std::mutex> hold(m.lock);
+  if (channel >= 0 && channel < static_cast<int>(m.channels.size())) {
+    ChannelMix& c = m.channels[channel];
+    const int frames = len / static_cast<int>(sizeof(int16_t) * kMixChannels);
+    const int room = kMaxBlockFrames - c.offset;
+    if (room > 0) {
+      sound::mix::Ramp steady;
+      sound::mix::AddVoice(static_cast<const int16_t*>(stream), std::min(frames, room),
+                           kMixChannels, c.volume, &steady,
+                           m.sum.data() + static_cast<size_t>(c.offset) * kMixChannels);
+    }
+    c.offset += frames;
+    c.played += frames;
+  }
+  std::memset(stream, 0, static_cast<size_t>(len));
+}
+
+// Adds as much of a tail as this block holds; false once it has faded out or run out.
+bool MixTail(Tail& tail, float* sum, int frames) {
+  const int length = ChunkFrames(tail.chunk);
+  const auto* samples = reinterpret_cast<const int16_t*>(tail.chunk->abuf);
+  int done = 0;
+  while (done < frames && !tail.ramp.Settled()) {
+    if (tail.at >= length) {
+      if (!tail.loop || length == 0) return false;
+      tail.at = 0;
+    }
+    const int part = std::min(frames - done, static_cast<int>(length - tail.at));
+    sound::mix::AddVoice(samples + tail.at * kMixChannels, part, kMixChannels, tail.volume,
+                         &tail.ramp, sum + static_cast<size_t>(done) * kMixChannels);
+    tail.at += part;
+    done += part;
+  }
+  return !tail.ramp.Settled();
+}
+
+// Post-mix: the stream holds the music alone (the channels added silence); fades, the effects'
+// sum, the master gain and the limiter make the block the device plays.
+void SDLCALL FinishMix(void* /*udata*/, Uint8* stream, int len) {
+  auto& m = mixer();
+  std::lock_guard<std::mutex> hold(m.lock);
+  const int frames =
+      std::min(len / static_cast<int>(sizeof(int16_t) * kMixChannels), kMaxBlockFrames);
+  float* sum = m.sum.data();
+  for (size_t i = 0; i < m.tails.size();) {
+    if (MixTail(m.tails[i], sum, frames)) {
+      ++i;
+    } else {
+      m.tails.erase(m.tails.begin() + static_cast<long>(i));
+    }
+  }
+  sound::mix::FinishBlock(reinterpret_cast<int16_t*>(stream), sum, frames, kMixChannels,
+                          m.music_volume, &m.music_ramp, sound::mix::kMasterGain);
+  std::fill(m.sum.begin(), m.sum.begin() + static_cast<long>(frames) * kMixChannels, 0.0f);
+  for (ChannelMix& c : m.channels) c.offset = 0;
+  if (m.music_stopping && m.music_ramp.Settled()) {
+    // SDL_mixer's lock is held by this thread already and is recursive.
+    Mix_HaltMusic();
+    m.music_stopping = false;
+    m.music_current = nullptr;
+    if (m.music_next != nullptr) {
+      if (Mix_PlayMusic(m.music_next, m.music_next_loops) == 0) {
+        m.music_current = m.music_next;
+        m.music_volume = m.music_next_volume;
+        m.music_ramp.Set(0.0f);
+        m.music_ramp.To(1.0f);
+      }
+      m.music_next = nullptr;
+    }
+  }
+}
+
+// Starts fading out what `channel` was playing from where it was heard last. Call with the
+// channel already halted, so the audio thread no longer moves it on.
+void FadeOutChannel(int channel) {
+  auto& m = mixer();
+  std::lock_guard<std::mutex> hold(m.lock);
+  if (channel < 0 || channel >= static_cast<int>(m.channels.size())) return;
+  ChannelMix& c = m.channels[channel];
+  if (c.chunk != nullptr && (c.loop || c.played < ChunkFrames(c.chunk)) &&
+      m.tails.size() < kMaxTails) {
+    Tail tail;
+    tail.channel = channel;
+    tail.chunk = c.chunk;
+    tail.loop = c.loop;
+    const int length = ChunkFrames(c.chunk);
+    tail.at = length > 0 ? c.played % length : 0;
+    tail.volume = c.volume;
+    tail.ramp.Set(1.0f);
+    tail.ramp.To(0.0f);
+    m.tails.push_back(tail);
+  }
+  c.chunk = nullptr;
+  c.played = 0;
+}
+
+// Forgets the fade outs of a channel whose samples are about to be released.
+void DropTails(int channel) {
+  auto& m = mixer();
+  std::lock_guard<std::mutex> hold(m.lock);
+  m.tails.erase(std::remove_if(m.tails.begin(), m.tails.end(),
+                               [channel](const Tail& t) { return t.channel == channel; }),
+                m.tails.end());
+  if (channel >= 0 && channel < static_cast<int>(m.channels.size())) {
+    m.channels[channel].chunk = nullptr;
+  }
+}
+
 
 uint32_t ReadLe32(const unsigned char* p) {
   return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
@@ -104,6 +274,9 @@ int ClaimChannel() {
     return channel;
   }
   s.channels = Mix_AllocateChannels(s.channels + 1);
+  auto& m = mixer();
+  std::lock_guard<std::mutex> hold(m.lock);
+  m.channels.resize(static_cast<size_t>(s.channels));
   return s.channels - 1;
 }
 
@@ -120,19 +293,19 @@ Handle AddVoice(Voice voice) {
   return handle;
 }
 
-int MixVolume(int volume255) {
-  if (volume255 < 0) volume255 = 0;
-  if (volume255 > kFullVolume255) volume255 = kFullVolume255;
-  return volume255 * MIX_MAX_VOLUME / kFullVolume255;
-}
-
 void ApplyVolume(const Voice& voice) {
+  auto& m = mixer();
+  std::lock_guard<std::mutex> hold(m.lock);
   if (voice.music != nullptr) {
     if (state().music_playing != kInvalidHandle && Find(state().music_playing) == &voice) {
-      Mix_VolumeMusic(MixVolume(voice.volume255));
+      if (m.music_next == voice.music) {
+        m.music_next_volume = Volume01(voice.volume255);
+      } else {
+        m.music_volume = Volume01(voice.volume255);
+      }
     }
-  } else if (voice.channel >= 0) {
-    Mix_Volume(voice.channel, MixVolume(voice.volume255));
+  } else if (voice.channel >= 0 && voice.channel < static_cast<int>(m.channels.size())) {
+    m.channels[voice.channel].volume = Volume01(voice.volume255);
   }
 }
 
@@ -179,15 +352,42 @@ Mix_Chunk* ChunkAtRate(SampleData& data, int rate) {
   return made;
 }
 
+// Fades the music out; the audio thread halts it once silent.
+void FadeOutMusic() {
+  if (!Mix_PlayingMusic()) return;
+  auto& m = mixer();
+  std::lock_guard<std::mutex> hold(m.lock);
+  m.music_next = nullptr;
+  m.music_stopping = true;
+  m.music_ramp.To(0.0f);
+}
+
 void StopVoice(Handle handle, Voice& voice) {
   auto& s = state();
   if (voice.music != nullptr) {
     if (s.music_playing == handle) {
-      Mix_HaltMusic();
+      FadeOutMusic();
       s.music_playing = kInvalidHandle;
     }
   } else if (voice.channel >= 0) {
     Mix_HaltChannel(voice.channel);
+    FadeOutChannel(voice.channel);
+  }
+}
+
+// Before a music is released: if it is still fading out (or waiting to start), let the fade
+// finish, so freeing it right after a stop does not cut it.
+void SettleMusic(Mix_Music* music) {
+  auto& m = mixer();
+  const Uint32 start = SDL_GetTicks();
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> hold(m.lock);
+      if (m.music_next == music) m.music_next = nullptr;
+      if (!m.music_stopping || m.music_current != music) return;
+    }
+    if (SDL_GetTicks() - start > kMusicFadeWaitMs) return;
+    SDL_Delay(1);
   }
 }
 
@@ -218,6 +418,17 @@ void SoundStart() {
   }
   Mix_AllocateChannels(0);
   s.channels = 0;
+  {
+    auto& m = mixer();
+    std::lock_guard<std::mutex> hold(m.lock);
+    m.channels.clear();
+    m.tails.clear();
+    m.music_stopping = false;
+    m.music_next = nullptr;
+    m.music_current = nullptr;
+    std::fill(m.sum.begin(), m.sum.end(), 0.0f);
+  }
+  Mix_SetPostMix(FinishMix, nullptr);
   s.open = true;
 }
 
@@ -225,6 +436,7 @@ void SoundStop() {
   auto& s = state();
   sound::FreeAll();
   if (!s.open) return;
+  Mix_SetPostMix(nullptr, nullptr);
   Mix_CloseAudio();
   Mix_Quit();
   s.open = false;
@@ -321,20 +533,65 @@ int SetRate(Handle handle, int hz) {
   return 0;
 }
 
-int Play(Handle handle, bool loop) {
+namespace {
+
+// Music that is sounding fades out first and the new piece starts once it is silent (on the
+// audio thread); otherwise the piece starts at once with a short fade in.
+int PlayMusic(Handle handle, const Voice& voice, bool loop) {
   auto& s = state();
+  auto& m = mixer();
+  const int loops = loop ? -1 : 1;
+  const float volume = Volume01(voice.volume255);
+  if (Mix_PlayingMusic()) {
+    std::lock_guard<std::mutex> hold(m.lock);
+    m.music_stopping = true;
+    m.music_ramp.To(0.0f);
+    m.music_next = voice.music;
+    m.music_next_loops = loops;
+    m.music_next_volume = volume;
+    s.music_playing = handle;
+    return 0;
+  }
+  {
+    std::lock_guard<std::mutex> hold(m.lock);
+    m.music_stopping = false;
+    m.music_next = nullptr;
+    m.music_current = voice.music;
+    m.music_volume = volume;
+    m.music_ramp.Set(0.0f);
+    m.music_ramp.To(1.0f);
+  }
+  Mix_VolumeMusic(MIX_MAX_VOLUME);
+  if (Mix_PlayMusic(voice.music, loops) != 0) return -1;
+  s.music_playing = handle;
+  return 0;
+}
+
+}  // namespace
+
+int Play(Handle handle, bool loop) {
   Voice* voice = Find(handle);
   if (voice == nullptr) return -1;
   Note("play " + std::to_string(handle) + (loop ? " loop" : " once"));
-  if (voice->music != nullptr) {
-    if (Mix_PlayMusic(voice->music, loop ? -1 : 1) != 0) return -1;
-    s.music_playing = handle;
-    Mix_VolumeMusic(MixVolume(voice->volume255));
-    return 0;
-  }
+  if (voice->music != nullptr) return PlayMusic(handle, *voice, loop);
   Mix_Chunk* chunk = ChunkAtRate(*voice->data, voice->rate);
-  Mix_HaltChannel(voice->channel);  // one voice per handle: start again from the top
-  Mix_Volume(voice->channel, MixVolume(voice->volume255));
+  // One voice per handle: what it was playing fades out and it starts again from the top.
+  Mix_HaltChannel(voice->channel);
+  FadeOutChannel(voice->channel);
+  {
+    auto& m = mixer();
+    std::lock_guard<std::mutex> hold(m.lock);
+    ChannelMix& c = m.channels[voice->channel];
+    c.chunk = chunk;
+    c.loop = loop;
+    c.played = 0;
+    c.volume = Volume01(voice->volume255);
+  }
+  // SDL_mixer drops a channel's effects when it stops, so the effect goes on before each
+  // start, while the channel is idle (and once only, should an earlier start have failed).
+  Mix_Volume(voice->channel, MIX_MAX_VOLUME);
+  Mix_UnregisterEffect(voice->channel, SumChannel);
+  if (Mix_RegisterEffect(voice->channel, SumChannel, nullptr, nullptr) == 0) return -1;
   return Mix_PlayChannel(voice->channel, chunk, loop ? -1 : 0) >= 0 ? 0 : -1;
 }
 
@@ -350,7 +607,15 @@ int IsPlaying(Handle handle) {
   auto& s = state();
   Voice* voice = Find(handle);
   if (voice == nullptr) return -1;
-  if (voice->music != nullptr) return s.music_playing == handle && Mix_PlayingMusic() ? 1 : 0;
+  if (voice->music != nullptr) {
+    if (s.music_playing != handle) return 0;
+    {
+      auto& m = mixer();
+      std::lock_guard<std::mutex> hold(m.lock);
+      if (m.music_next == voice->music) return 1;  // starts as soon as the last one has faded
+    }
+    return Mix_PlayingMusic() ? 1 : 0;
+  }
   return Mix_Playing(voice->channel) != 0 ? 1 : 0;
 }
 
@@ -359,8 +624,15 @@ int Free(Handle handle) {
   Voice* voice = Find(handle);
   if (voice == nullptr) return -1;
   StopVoice(handle, *voice);
-  if (voice->music != nullptr) Mix_FreeMusic(voice->music);
-  if (voice->channel >= 0) s.free_channels.push_back(voice->channel);
+  if (voice->music != nullptr) {
+    SettleMusic(voice->music);
+    Mix_FreeMusic(voice->music);
+  }
+  if (voice->channel >= 0) {
+    // Its samples may go with it: a fade still reading them is cut short.
+    DropTails(voice->channel);
+    s.free_channels.push_back(voice->channel);
+  }
   s.voices.erase(handle);
   return 0;
 }
@@ -370,6 +642,15 @@ void FreeAll() {
   if (s.open) {
     Mix_HaltMusic();
     Mix_HaltChannel(-1);
+  }
+  {
+    auto& m = mixer();
+    std::lock_guard<std::mutex> hold(m.lock);
+    m.tails.clear();
+    for (ChannelMix& c : m.channels) c.chunk = nullptr;
+    m.music_stopping = false;
+    m.music_next = nullptr;
+    m.music_current = nullptr;
   }
   s.music_playing = kInvalidHandle;
   for (auto& [handle, voice] : s.voices) {
@@ -399,6 +680,63 @@ int NativeRate(Handle handle) {
 }
 
 }  // namespace sound
+
+namespace sound::mix {
+
+void Ramp::Set(float gain) {
+  gain_ = target_ = gain;
+  step_ = 0.0f;
+  left_ = 0;
+}
+
+void Ramp::To(float target) {
+  target_ = target;
+  left_ = kRampFrames;
+  step_ = (target_ - gain_) / static_cast<float>(kRampFrames);
+}
+
+float Ramp::Next() {
+  const float now = gain_;
+  if (left_ > 0) {
+    --left_;
+    gain_ = left_ == 0 ? target_ : gain_ + step_;
+  }
+  return now;
+}
+
+float SoftLimit(float sample) {
+  const float size = std::fabs(sample);
+  if (size <= kLimiterKnee) return sample;
+  const float room = 1.0f - kLimiterKnee;
+  const float bent = kLimiterKnee + room * std::tanh((size - kLimiterKnee) / room);
+  return std::copysign(bent, sample);
+}
+
+void AddVoice(const int16_t* in, int frames, int channels, float volume, Ramp* ramp, float* sum) {
+  constexpr float kScale = 1.0f / 32768.0f;
+  for (int f = 0; f < frames; ++f) {
+    const float gain = volume * ramp->Next() * kScale;
+    for (int c = 0; c < channels; ++c) {
+      const size_t i = static_cast<size_t>(f) * channels + c;
+      sum[i] += static_cast<float>(in[i]) * gain;
+    }
+  }
+}
+
+void FinishBlock(int16_t* io, const float* sum, int frames, int channels, float music_volume,
+                 Ramp* music_ramp, float master) {
+  constexpr float kScale = 1.0f / 32768.0f;
+  for (int f = 0; f < frames; ++f) {
+    const float music_gain = music_volume * music_ramp->Next() * kScale;
+    for (int c = 0; c < channels; ++c) {
+      const size_t i = static_cast<size_t>(f) * channels + c;
+      const float mixed = (static_cast<float>(io[i]) * music_gain + sum[i]) * master;
+      io[i] = static_cast<int16_t>(std::lround(SoftLimit(mixed) * 32767.0f));
+    }
+  }
+}
+
+}  // namespace sound::mix
 
 namespace test {
 

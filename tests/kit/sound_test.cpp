@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "kit/window.h"
 #include "support/test_media.h"
@@ -116,6 +121,130 @@ TEST_F(KitSound, MusicStreamsThroughOneVoice) {
   EXPECT_EQ(kit::sound::IsPlaying(second), 1);
   EXPECT_EQ(kit::sound::Free(second), 0);
   EXPECT_EQ(kit::sound::IsPlaying(second), -1);
+}
+
+TEST_F(KitSound, MusicStoppedAndFreedAtOnceAndSwitchedTwice) {
+  kit::sound::SetStorage(kit::sound::kStreamed);
+  const kit::Handle first = Load(MakeToneWav(22050, 500));
+  const kit::Handle second = Load(MakeToneWav(22050, 500, 660.0));
+  ASSERT_GE(first, 0);
+  ASSERT_GE(second, 0);
+  // A switch waits for the fade of the piece before; a second switch in the same frame
+  // replaces the waiting one.
+  kit::sound::Play(first, true);
+  kit::sound::Play(second, true);
+  kit::sound::Play(first, true);
+  EXPECT_EQ(kit::sound::IsPlaying(first), 1);
+  EXPECT_EQ(kit::sound::IsPlaying(second), 0);
+  kit::sound::Stop(first);
+  EXPECT_EQ(kit::sound::IsPlaying(first), 0);
+  EXPECT_EQ(kit::sound::Free(first), 0) << "freeing right after a stop waits for the fade";
+  EXPECT_EQ(kit::sound::Play(second, false), 0);
+  EXPECT_EQ(kit::sound::IsPlaying(second), 1);
+}
+
+// Mixer arithmetic: a block of 16-bit stereo frames of one constant value.
+std::vector<int16_t> Constant(int frames, int16_t value) {
+  return std::vector<int16_t>(static_cast<size_t>(frames) * 2, value);
+}
+
+int LargestStep(const std::vector<int16_t>& block) {
+  int largest = 0;
+  for (size_t i = 2; i < block.size(); ++i) {
+    largest = std::max(largest, std::abs(block[i] - block[i - 2]));
+  }
+  return largest;
+}
+
+TEST(SoundMix, RestartFadesTheOldVoiceInsteadOfCuttingIt) {
+  namespace mix = kit::sound::mix;
+  // The worst case for a click: the old voice is at full scale where it is cut, and the new
+  // one starts from silence.
+  constexpr int kFrames = 1024;
+  const std::vector<int16_t> old_voice = Constant(kFrames, 32000);
+  const std::vector<int16_t> new_voice = Constant(kFrames, 0);
+  std::vector<float> sum(kFrames * 2, 0.0f);
+  mix::Ramp fade;
+  fade.Set(1.0f);
+  fade.To(0.0f);
+  mix::Ramp steady;
+  mix::AddVoice(old_voice.data(), kFrames, 2, 1.0f, &fade, sum.data());
+  mix::AddVoice(new_voice.data(), kFrames, 2, 1.0f, &steady, sum.data());
+  std::vector<int16_t> out = Constant(kFrames, 0);
+  mix::Ramp music;
+  mix::FinishBlock(out.data(), sum.data(), kFrames, 2, 1.0f, &music, 1.0f);
+
+  EXPECT_GT(out[0], 20000) << "the fade starts where the voice was";
+  EXPECT_LE(LargestStep(out), 32768 / mix::kRampFrames + 2) << "no step between samples";
+  for (int f = mix::kRampFrames; f < kFrames; ++f) ASSERT_EQ(out[f * 2], 0) << f;
+  EXPECT_TRUE(fade.Settled());
+  EXPECT_EQ(fade.Gain(), 0.0f);
+}
+
+TEST(SoundMix, MusicFadesOutAndInOverTheRamp) {
+  namespace mix = kit::sound::mix;
+  constexpr int kFrames = 512;
+  const std::vector<float> silence(kFrames * 2, 0.0f);
+  struct Case {
+    float from, to;
+  };
+  for (const Case c : {Case{1.0f, 0.0f}, Case{0.0f, 1.0f}}) {
+    std::vector<int16_t> block = Constant(kFrames, 20000);
+    mix::Ramp ramp;
+    ramp.Set(c.from);
+    ramp.To(c.to);
+    mix::FinishBlock(block.data(), silence.data(), kFrames, 2, 1.0f, &ramp, 1.0f);
+    EXPECT_LE(LargestStep(block), 20000 / mix::kRampFrames + 2) << c.from;
+    const int settled = c.to > 0 ? 20000 : 0;
+    EXPECT_NEAR(block[mix::kRampFrames * 2], settled, 2) << c.from;
+    EXPECT_NEAR(block.back(), settled, 2) << c.from;
+  }
+}
+
+TEST(SoundMix, LimiterKeepsQuietSamplesAndBendsPeaksBelowFullScale) {
+  namespace mix = kit::sound::mix;
+  for (const float x : {0.0f, 0.25f, -0.5f, mix::kLimiterKnee}) {
+    EXPECT_FLOAT_EQ(mix::SoftLimit(x), x);
+  }
+  float last = 0.0f;
+  for (float x = 0.0f; x < 20.0f; x += 0.01f) {
+    const float y = mix::SoftLimit(x);
+    ASSERT_LE(y, 1.0f) << x;
+    ASSERT_GE(y, last) << x;
+    ASSERT_LE(y - last, 0.0101f) << "no kink at or above the knee, x = " << x;
+    EXPECT_FLOAT_EQ(mix::SoftLimit(-x), -y);
+    last = y;
+  }
+}
+
+TEST(SoundMix, PileUpOfEffectsOverMusicNeverClipsOrWraps) {
+  namespace mix = kit::sound::mix;
+  constexpr int kFrames = 256;
+  // Eight effects at full scale and full volume over full-scale music, in both polarities.
+  for (const int16_t level : {int16_t{32767}, int16_t{-32768}}) {
+    const std::vector<int16_t> effect = Constant(kFrames, level);
+    std::vector<float> sum(kFrames * 2, 0.0f);
+    for (int i = 0; i < 8; ++i) {
+      mix::Ramp steady;
+      mix::AddVoice(effect.data(), kFrames, 2, 1.0f, &steady, sum.data());
+    }
+    std::vector<int16_t> out = Constant(kFrames, level);
+    mix::Ramp music;
+    mix::FinishBlock(out.data(), sum.data(), kFrames, 2, 1.0f, &music, mix::kMasterGain);
+    for (const int16_t v : out) {
+      ASSERT_LE(std::abs(static_cast<int>(v)), 32767);
+      ASSERT_EQ(v > 0, level > 0) << "a sum past full scale must not wrap round";
+    }
+  }
+  // A quiet effect only goes through the master gain.
+  const std::vector<int16_t> quiet = Constant(4, 3277);
+  std::vector<float> sum(8, 0.0f);
+  mix::Ramp steady;
+  mix::AddVoice(quiet.data(), 4, 2, 0.5f, &steady, sum.data());
+  std::vector<int16_t> out = Constant(4, 0);
+  mix::Ramp music;
+  mix::FinishBlock(out.data(), sum.data(), 4, 2, 1.0f, &music, mix::kMasterGain);
+  EXPECT_NEAR(out[0], 3277 * 0.5 * mix::kMasterGain, 2);
 }
 
 }  // namespace
