@@ -267,6 +267,7 @@ int ReadPadRaw(PadRaw* out) {
 namespace detail {
 
 void InputHandleEvent(const SDL_Event& event) {
+  TextEntryHandleEvent(event);
   auto& s = input::state();
   switch (event.type) {
     case SDL_KEYDOWN:

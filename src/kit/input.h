@@ -31,6 +31,7 @@ enum KeyCode : int {
   kNum4 = 0x4B,
   kNum6 = 0x4D,
   kNum2 = 0x50,
+  kNumEnter = 0x9C,
   kUp = 0xC8,
   kLeft = 0xCB,
   kRight = 0xCD,

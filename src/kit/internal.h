@@ -91,6 +91,8 @@ int EnsureVideo();
 // Keyboard and controller events, forwarded by the message pump.
 void InputHandleEvent(const SDL_Event& event);
 void InputStart();
+// Typing for the focused text entry (kit/text_entry.h).
+void TextEntryHandleEvent(const SDL_Event& event);
 void InputStop();
 
 // The audio device, opened and closed with the window.
