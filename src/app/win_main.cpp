@@ -7,6 +7,7 @@
 #include "app/key.h"
 #include "base/log.h"
 #include "app/scene_manager.h"
+#include "app/screen_manager.h"
 #include "kit/draw.h"
 #include "kit/screen.h"
 #include "kit/system.h"
@@ -42,6 +43,8 @@ bool RunFrame(LoopParts& parts, const LoopOptions& options) {
   parts.scenes.Draw();
   if (parts.scenes.EndFrame() != 0) return false;
   parts.counter.Update();
+  ScreenManager::GetInstance().DrawScreens();
+  // Taken after the composition: before it the surface holds nothing of this frame.
   TakeScreenshots(options, parts.counter.total_frames());
   return options.frame_limit == 0 || parts.counter.total_frames() < options.frame_limit;
 }

@@ -188,6 +188,8 @@ int SetTarget(Handle target) {
   if (!c.started) return -1;
   SDL_Texture* texture = detail::TargetTexture(target);
   if (texture == nullptr) return -1;
+  // Whatever is drawn from now on goes to the texture, so a filter's CPU copy would go stale.
+  if (target != kBackBuffer) detail::DropCpuCopy(target);
   if (SDL_SetRenderTarget(c.renderer, texture) != 0) return -1;
   c.target = target;
   detail::ResetView();

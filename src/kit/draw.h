@@ -61,4 +61,8 @@ int PicturePivoted(double cx, double cy, double px, double py, double sx, double
 // The part (sx, sy, w, h) of the picture with its top-left corner at (dx, dy).
 int PicturePart(int dx, int dy, int sx, int sy, int w, int h, Handle picture, bool alpha);
 
+// A ring meter: the part of the picture (centred on (cx, cy), unscaled) swept clockwise from
+// twelve o'clock through `percent` of a full turn. Nothing below 0, the whole picture from 100.
+int CircleGauge(double cx, double cy, double percent, Handle picture);
+
 }  // namespace kit::draw

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kit/kit.h"
+#include "kit/screen.h"
 
 namespace kit::detail {
 
@@ -23,6 +24,11 @@ struct Picture {
   SDL_Texture* texture = nullptr;
   Handle source = kInvalidHandle;  // derived pictures: the picture they show part of
   SDL_Rect rect{0, 0, 0, 0};       // the shown part, in the root texture's pixels
+  // A screen written by a filter keeps the result here (ARGB rows) while nothing draws on it:
+  // the next filter reads it without a trip through the renderer, and the texture is brought
+  // up to date only when something draws from it or reads it.
+  std::vector<Uint32> cpu;
+  bool texture_stale = false;
 };
 
 // How world coordinates reach the pixels of the draw target (see kit/world.h).
@@ -59,7 +65,9 @@ struct Core {
   int tint_r = 255, tint_g = 255, tint_b = 255;
   View view;
   std::vector<Picture> pictures;
-  SDL_Texture* scratch = nullptr;  // subtractive drawing where the renderer cannot subtract
+  SDL_Texture* scratch = nullptr;      // subtractive drawing where the renderer cannot subtract
+  std::vector<Uint32> filter_rows[3];  // working memory of the filters, kept between frames
+  std::vector<Uint64> filter_wide[4];
 
   bool keep_running_inactive = false;
   bool focused = true;
@@ -98,6 +106,16 @@ void InputStop();
 // The audio device, opened and closed with the window.
 void SoundStart();
 void SoundStop();
+
+// The live picture or screen of a handle, or null.
+Picture* FindPicture(Handle handle);
+// Brings a screen's texture up to date with its CPU copy; false when that fails.
+bool SyncTexture(Picture& picture);
+// Syncs a screen and forgets its CPU copy, before something draws on it behind the copy's back.
+void DropCpuCopy(Handle handle);
+
+// The pixels a picture or a screen shows, as ARGB rows; false when they cannot be read.
+bool ReadShown(Handle handle, screen::Pixels* out);
 
 // The texture behind a draw target handle, or null.
 SDL_Texture* TargetTexture(Handle target);

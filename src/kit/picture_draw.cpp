@@ -1,6 +1,7 @@
 // Pictures and screens drawn on the current target.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "kit/draw.h"
 #include "kit/internal.h"
@@ -137,6 +138,67 @@ int PicturePart(int dx, int dy, int sx, int sy, int w, int h, Handle picture, bo
   source.part = SDL_Rect{source.part.x + x1, source.part.y + y1, x2 - x1, y2 - y1};
   const SDL_FRect dst{float(dx), float(dy), float(x2 - x1), float(y2 - y1)};
   return Copy(source, alpha, dst, 0, SDL_FPoint{0, 0}, SDL_FLIP_NONE);
+}
+
+namespace {
+
+// Where a ray from the centre of a w x h rectangle, `turn` radians clockwise from straight up,
+// leaves the rectangle (relative to the centre).
+SDL_FPoint RimPoint(double turn, double half_w, double half_h) {
+  const double dx = std::sin(turn);
+  const double dy = -std::cos(turn);
+  double reach = 1e30;
+  if (std::abs(dx) > 1e-12) reach = std::min(reach, half_w / std::abs(dx));
+  if (std::abs(dy) > 1e-12) reach = std::min(reach, half_h / std::abs(dy));
+  return SDL_FPoint{float(dx * reach), float(dy * reach)};
+}
+
+}  // namespace
+
+int CircleGauge(double cx, double cy, double percent, Handle picture) {
+  detail::Record("gauge", {cx, cy, percent, double(picture)}, 0);
+  Source source;
+  if (!Resolve(picture, &source)) return -1;
+  if (!(percent > 0) || !std::isfinite(cx) || !std::isfinite(cy)) return 0;
+  const double end = 2 * M_PI * std::min(percent, 100.0) / 100.0;
+  const double half_w = source.part.w * 0.5;
+  const double half_h = source.part.h * 0.5;
+  // The fan's outer points run along the picture's border; the corners are points of their own
+  // so that no triangle cuts one off.
+  const double corner = std::atan2(half_w, half_h);
+  std::vector<double> turns = {0.0};
+  for (double at : {corner, M_PI - corner, M_PI + corner, 2 * M_PI - corner}) {
+    if (at < end) turns.push_back(at);
+  }
+  turns.push_back(end);
+  int texture_w = 0;
+  int texture_h = 0;
+  SDL_QueryTexture(source.texture, nullptr, nullptr, &texture_w, &texture_h);
+  auto vertex = [&](float x, float y) {
+    SDL_Vertex v;
+    v.position = SDL_FPoint{float(cx + x), float(cy + y)};
+    v.tex_coord = SDL_FPoint{float((source.part.x + half_w + x) / texture_w),
+                             float((source.part.y + half_h + y) / texture_h)};
+    return v;
+  };
+  std::vector<SDL_Vertex> vertices = {vertex(0, 0)};
+  for (double turn : turns) {
+    const SDL_FPoint rim = RimPoint(turn, half_w, half_h);
+    vertices.push_back(vertex(rim.x, rim.y));
+  }
+  std::vector<int> indices;
+  for (int i = 1; i + 1 < static_cast<int>(vertices.size()); ++i) {
+    indices.insert(indices.end(), {0, i, i + 1});
+  }
+  const SDL_FRect bounds{float(cx - half_w), float(cy - half_h), float(source.part.w),
+                         float(source.part.h)};
+  SDL_Color modulation;
+  return detail::DrawBlended(source.texture, true, 0, bounds, &modulation, [&] {
+    for (SDL_Vertex& v : vertices) v.color = modulation;
+    return SDL_RenderGeometry(core().renderer, source.texture, vertices.data(),
+                              static_cast<int>(vertices.size()), indices.data(),
+                              static_cast<int>(indices.size()));
+  });
 }
 
 }  // namespace kit::draw

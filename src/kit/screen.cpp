@@ -10,14 +10,38 @@
 
 namespace kit {
 namespace detail {
-namespace {
 
-Picture* Find(Handle handle) {
+Picture* FindPicture(Handle handle) {
   auto& pictures = core().pictures;
   if (handle < 0 || static_cast<size_t>(handle) >= pictures.size()) return nullptr;
   Picture& picture = pictures[handle];
   return picture.alive ? &picture : nullptr;
 }
+
+bool SyncTexture(Picture& picture) {
+  if (!picture.texture_stale) return true;
+  auto& c = core();
+  if (!c.started || picture.texture == nullptr) return false;
+  // Queued drawing must not land on top of the pixels written now.
+  SDL_RenderFlush(c.renderer);
+  if (SDL_UpdateTexture(picture.texture, nullptr, picture.cpu.data(), picture.rect.w * 4) != 0) {
+    return false;
+  }
+  picture.texture_stale = false;
+  return true;
+}
+
+void DropCpuCopy(Handle handle) {
+  Picture* picture = FindPicture(handle);
+  if (picture == nullptr) return;
+  SyncTexture(*picture);
+  // The memory stays for the next filter that writes this screen.
+  picture->cpu.clear();
+}
+
+namespace {
+
+Picture* Find(Handle handle) { return FindPicture(handle); }
 
 void Release(Picture& picture) {
   if (picture.texture != nullptr && picture.source == kInvalidHandle) {
@@ -44,7 +68,7 @@ bool ResolvePicture(Handle handle, SDL_Texture** texture, SDL_Rect* part) {
   *part = picture->rect;
   Picture* root = picture;
   if (picture->source != kInvalidHandle) root = Find(picture->source);
-  if (root == nullptr) return false;
+  if (root == nullptr || !SyncTexture(*root)) return false;
   if (root->texture == nullptr) {
     auto& c = core();
     if (!c.started || root->pixels == nullptr) return false;
@@ -199,6 +223,7 @@ int ReadPixels(Handle target, Pixels* out) {
       !detail::TargetSize(target, &width, &height)) {
     return -1;
   }
+  if (target != kBackBuffer && !detail::SyncTexture(*detail::FindPicture(target))) return -1;
   Pixels pixels;
   pixels.width = width;
   pixels.height = height;
@@ -215,10 +240,11 @@ int ReadPixels(Handle target, Pixels* out) {
   return 0;
 }
 
-namespace {
+}  // namespace screen
 
-// The pixels a picture or a screen shows, as 0xAARRGGBB rows; false when they cannot be read.
-bool ReadShown(Handle handle, Pixels* out) {
+namespace detail {
+
+bool ReadShown(Handle handle, screen::Pixels* out) {
   auto& c = core();
   const Picture* picture = detail::Find(handle);
   if (picture == nullptr) return false;
@@ -227,7 +253,7 @@ bool ReadShown(Handle handle, Pixels* out) {
   const SDL_Rect& part = picture->rect;
   out->width = part.w;
   out->height = part.h;
-  out->argb.assign(static_cast<size_t>(part.w) * part.h, 0);
+  out->argb.resize(static_cast<size_t>(part.w) * part.h);
   if (root->pixels != nullptr) {
     const auto* base = static_cast<const Uint8*>(root->pixels->pixels);
     for (int y = 0; y < part.h; ++y) {
@@ -238,17 +264,28 @@ bool ReadShown(Handle handle, Pixels* out) {
     return true;
   }
   if (!c.started || root->texture == nullptr) return false;
-  SDL_SetRenderTarget(c.renderer, root->texture);
-  const int result = SDL_RenderReadPixels(c.renderer, &part, SDL_PIXELFORMAT_ARGB8888,
-                                          out->argb.data(), part.w * 4);
-  SDL_SetRenderTarget(c.renderer, detail::TargetTexture(c.target));
+  int result = 0;
+  if (!root->cpu.empty()) {
+    for (int y = 0; y < part.h; ++y) {
+      std::memcpy(&out->argb[static_cast<size_t>(y) * part.w],
+                  &root->cpu[static_cast<size_t>(part.y + y) * root->rect.w + part.x],
+                  static_cast<size_t>(part.w) * 4);
+    }
+  } else {
+    SDL_SetRenderTarget(c.renderer, root->texture);
+    result = SDL_RenderReadPixels(c.renderer, &part, SDL_PIXELFORMAT_ARGB8888, out->argb.data(),
+                                  part.w * 4);
+    SDL_SetRenderTarget(c.renderer, detail::TargetTexture(c.target));
+  }
   if (!root->alpha) {
     for (uint32_t& px : out->argb) px |= 0xFF000000u;
   }
   return result == 0;
 }
 
-}  // namespace
+}  // namespace detail
+
+namespace screen {
 
 int CopyInverted(Handle source, Handle screen) {
   detail::Record("copy_inverted", {double(source), double(screen)}, 0);
@@ -256,7 +293,8 @@ int CopyInverted(Handle source, Handle screen) {
   const Picture* target = detail::Find(screen);
   if (!c.started || target == nullptr || !target->screen || target->texture == nullptr) return -1;
   Pixels shown;
-  if (!ReadShown(source, &shown)) return -1;
+  if (!detail::ReadShown(source, &shown)) return -1;
+  detail::DropCpuCopy(screen);
   const int width = target->rect.w;
   const int height = target->rect.h;
   std::vector<uint32_t> inverted(static_cast<size_t>(width) * height, 0);

@@ -46,6 +46,27 @@ void FreeAll();
 // What a hurt character flashes with. 0, or -1 for a dead handle or a target that is no screen.
 int CopyInverted(Handle source, Handle screen);
 
+// Filters. Each reads a picture or a screen and writes its result into the top-left corner of
+// the screen `dest` (a part of `dest` that the result does not cover keeps its pixels). They
+// run on the CPU: a screen written by a filter keeps its pixels there too, so a chain of
+// filters reads the renderer once, and its texture is updated only when something draws from
+// it or reads it. Each returns 0, or -1 for a dead handle, a `dest` that is no screen or a
+// layer that is not running.
+//
+// Pixels whose brightness (0..255, weighted like the eye: 0.299 r + 0.587 g + 0.114 b) is
+// below `level` become `fill` at `fill_alpha`; the others are copied as they are.
+int BrightClip(Handle source, Handle dest, int level, Color fill, int fill_alpha);
+// Every `factor` x `factor` block becomes one pixel of their average.
+int Downscale(Handle source, Handle dest, int factor);
+// A Gaussian blur `width` pixels across at `strength` percent: a standard deviation of
+// width / 4 * strength / 100 pixels (at most 8), drawn as three running box blurs. Edges
+// repeat their border pixels, so a bright border does not fade.
+int GaussBlur(Handle source, Handle dest, int width, int strength);
+// Adds `copies` copies of `picture`, stretched bilinearly over the whole of `dest`, to the
+// colour of every pixel, saturating at white; alphas are left alone. The same as that many
+// additive stretched draws of an opaque picture, in one pass. `copies` runs from 0 to 255.
+int AddStretched(Handle picture, Handle dest, int copies);
+
 // Reads the pixels of a draw target (kBackBuffer, whose alpha reads 255, or a screen). 0 or -1.
 int ReadPixels(Handle target, Pixels* out);
 // Writes the pixels of a draw target to a PNG file. 0 or -1.

@@ -1,0 +1,141 @@
+#include "game/level_change_effect.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "kit/draw.h"
+#include "kit/font.h"
+#include "kit/screen.h"
+#include "resources/sound_manager.h"
+
+namespace {
+
+constexpr int kFontThickness = 3;
+constexpr int kFontType = 19;  // smooth, edged
+constexpr const char* kStartSound = "StartWaveEffect";
+// A slice slides in for 30 frames, rests for 30 and slides out for 30.
+constexpr int kSlideFrames = 30;
+constexpr int kRestEnd = 60;
+constexpr int kLeaveEnd = 90;
+// The picture is taller than the font's size so that descenders and the edge fit.
+constexpr double kTextHeightRate = 1.5;
+
+const char* OrdinalSuffix(int n) {
+  if (n >= 11 && n <= 19) return "th";
+  switch (n % 10) {
+    case 1:
+      return "st";
+    case 2:
+      return "nd";
+    case 3:
+      return "rd";
+    default:
+      return "th";
+  }
+}
+
+}  // namespace
+
+LevelChangeEffect::LevelChangeEffect() : font_(kit::font::Open(nullptr, -1, -1, 0)) {}
+
+LevelChangeEffect::~LevelChangeEffect() {
+  if (font_ >= 0) kit::font::Close(font_);
+  if (text_graph_ >= 0) kit::screen::Free(text_graph_);
+}
+
+std::string LevelChangeEffect::TextOf(int level) {
+  if (level >= 1) return std::to_string(level) + OrdinalSuffix(level) + " Wave";
+  switch (level) {
+    case 0:
+      return "Tutorial";
+    case -1:
+      return "Final Stage";
+    case -2:
+      return "Game Over...";
+    case -3:
+      return "Test Stage";
+    case -4:
+      return "Clear!";
+    case -5:
+      return "Final Wave";
+    case -6:
+      return "Boss";
+    case -7:
+      return "Game Clear!";
+    case -8:
+      return "Ready……?";
+    default:
+      return "";
+  }
+}
+
+void LevelChangeEffect::SetFont(const std::string& name) {
+  if (font_ >= 0) kit::font::Close(font_);
+  font_name_ = name;
+  font_thickness_ = kFontThickness;
+  font_type_ = kFontType;
+  font_ = kit::font::Open(font_name_.c_str(), font_size, font_thickness_, font_type_);
+}
+
+int LevelChangeEffect::Prepare() {
+  if (text_graph_ != -1) kit::screen::Free(text_graph_);
+  text_graph_ = -1;
+  const std::string text = TextOf(level);
+  const int height = static_cast<int>(std::trunc(kit::font::Size(font_) * kTextHeightRate));
+  const int width = kit::font::Width(text.c_str(), -1, font_);
+  // Drawn once onto a clear surface and kept as a picture: black letters with a white edge.
+  const int surface = kit::screen::NewScreen(width, height, true);
+  if (surface >= 0) {
+    const int previous = kit::draw::Target();
+    kit::draw::SetTarget(surface);
+    kit::font::Draw(0, 0, text.c_str(), kit::draw::Rgb(0, 0, 0), font_,
+                    kit::draw::Rgb(255, 255, 255));
+    kit::screen::Pixels pixels;
+    if (kit::screen::ReadPixels(surface, &pixels) == 0) {
+      text_graph_ = kit::screen::FromPixels(pixels);
+    }
+    kit::draw::SetTarget(previous);
+    kit::screen::Free(surface);
+  }
+  text_width_ = 0;
+  text_height_ = 0;
+  kit::screen::Size(text_graph_, &text_width_, &text_height_);
+  count = 0;
+  return 0;
+}
+
+void LevelChangeEffect::Start() {
+  SoundManager::GetInstance().PlaySound(kStartSound);
+  count = 0;
+  showing = true;
+}
+
+void LevelChangeEffect::Update() {
+  if (!showing) return;
+  ++count;
+  if (count > slices_ + kLeaveEnd) showing = false;
+}
+
+int LevelChangeEffect::SliceLeft(int slice, int at) const {
+  const int rest = width / 2 - text_width_ / 2 + x;
+  // Each slice starts one frame after the one above it and waits at its start till then.
+  const int n = std::max(0, at - slice);
+  const double side = slice % 2 == 1 ? 1.0 : -1.0;
+  double offset = 0;
+  if (n < kSlideFrames) {
+    offset = width * std::pow(1 - std::sin(double(n) / kSlideFrames * M_PI * 0.5), 2);
+  } else if (n >= kRestEnd) {
+    offset = width * std::pow(1 - std::cos(double(n - kRestEnd) / kSlideFrames * M_PI * 0.5), 2);
+  }
+  return static_cast<int>(std::trunc(rest - side * offset));
+}
+
+void LevelChangeEffect::Draw() const {
+  if (!showing) return;
+  const int slice_height = text_height_ / slices_;
+  for (int i = 0; i < slices_; ++i) {
+    if (std::max(0, count - i) >= kLeaveEnd) continue;
+    kit::draw::PicturePart(SliceLeft(i, count), y + i * slice_height, 0, i * slice_height,
+                           text_width_, slice_height, text_graph_, true);
+  }
+}
