@@ -5,7 +5,6 @@
 #include "app/command_line.h"
 #include "app/win_main.h"
 #include "kit/kit.h"
-#include "kit/system.h"
 
 int main(int argc, char** argv) {
   const std::string program = argc > 0 ? argv[0] : "velmora";
@@ -25,6 +24,5 @@ int main(int argc, char** argv) {
       break;
   }
   kit::SetHeadless(line.headless);
-  if (line.seed) kit::sys::SeedRand(*line.seed);
   return WinMain(line.run);
 }

@@ -47,8 +47,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       if (!zero && (!has_value || !ParseCount(args[i + 1], &seed) || seed > UINT32_MAX)) {
         return Fail("--seed needs a number from 0 to 4294967295");
       }
-      line.seed = static_cast<uint32_t>(seed);
+      line.run.replay.seed = static_cast<uint32_t>(seed);
       ++i;
+    } else if (arg == "--record" || arg == "--replay") {
+      if (!has_value || args[i + 1].empty()) return Fail(arg + " needs a file name");
+      (arg == "--record" ? line.run.replay.record : line.run.replay.play) = args[i + 1];
+      ++i;
+    } else if (arg == "--verify") {
+      line.run.replay.verify = true;
     } else if (arg == "--screenshot") {
       const std::string value = has_value ? args[i + 1] : "";
       const size_t colon = value.find(':');
@@ -62,6 +68,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     } else {
       return Fail("unknown option: " + arg);
     }
+  }
+  const ReplayOptions& replay = line.run.replay;
+  if (replay.verify && replay.play.empty()) return Fail("--verify needs --replay FILE");
+  if (replay.seed && !replay.play.empty()) {
+    return Fail("--seed cannot be used with --replay: the replay brings its own seed");
   }
   return line;
 }
@@ -77,6 +88,10 @@ std::string UsageText(const std::string& program) {
          "  --seed N              start the random numbers from N (0 to 4294967295)\n"
          "  --screenshot N:FILE   write the drawing surface after frame N to FILE (PNG);\n"
          "                        may be given more than once\n"
+         "  --record FILE         write a replay of this run to FILE\n"
+         "  --replay FILE         play the replay in FILE instead of the keyboard and pads\n"
+         "  --verify              with --replay: compare the run with the replay's check\n"
+         "                        values; exit code 3 at the first difference\n"
          "  --version             print the version and exit\n"
          "  --help                print this text and exit\n";
 }

@@ -12,8 +12,7 @@ struct CommandLine {
   enum class Action { kRun, kHelp, kVersion, kError };
   Action action = Action::kRun;
   bool headless = false;
-  std::optional<uint32_t> seed;  // fixes the random numbers, for repeatable runs
-  RunOptions run;
+  RunOptions run;     // run.replay.seed fixes the random numbers, for repeatable runs
   std::string error;  // what was wrong, for kError
 };
 

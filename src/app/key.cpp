@@ -35,6 +35,11 @@ bool nsKey::IsRawPressed(int code) const {
   return keys_[code] == 1 && previous_keys_[code] == 0;
 }
 
+bool nsKey::IsRawHeld(int code) const {
+  if (code < 0 || code > 255) return false;
+  return keys_[code] == 1;
+}
+
 Key& Key::GetInstance() {
   static Key instance;
   return instance;
@@ -71,6 +76,14 @@ bool Key::IsPressed(int bits) const {
     }
   }
   return (pad_ & bits) == bits && (previous_pad_ & bits) != bits;
+}
+
+int Key::HeldBits() const {
+  int bits = pad_;
+  for (const auto& direction : kDirections) {
+    if (direction.on_hat(pad_state_.pov[0])) bits |= direction.bit;
+  }
+  return bits;
 }
 
 bool Key::IsKeyHeld(int logical_key) const {

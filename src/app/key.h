@@ -12,6 +12,8 @@ class nsKey {
 
   // The raw key went down this frame (scan code, "1" = 2).
   bool IsRawPressed(int code) const;
+  // The raw key is down this frame.
+  bool IsRawHeld(int code) const;
 
  protected:
   unsigned char keys_[256] = {};
@@ -50,6 +52,9 @@ class Key : public nsKey {
   bool IsKeyPressed(int logical_key) const;
 
   int pad() const { return pad_; }
+  // This frame's pad bits with the controller hat's directions added: what a recording keeps,
+  // and all a playback needs to be held and pressed the same way.
+  int HeldBits() const;
 
  private:
   int pad_ = 0;

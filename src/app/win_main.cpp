@@ -1,17 +1,22 @@
 #include "app/win_main.h"
 
+#include <cstdio>
 #include <exception>
+#include <string>
 
 #include "base/cheat_detected.h"
+#include "app/frame_hooks.h"
 #include "app/frame_rate_controller.h"
 #include "app/key.h"
 #include "base/log.h"
 #include "app/scene_manager.h"
 #include "app/screen_manager.h"
+#include "app/stage_digest.h"
 #include "kit/draw.h"
 #include "kit/screen.h"
 #include "kit/system.h"
 #include "kit/window.h"
+#include "resources/file_load_manager.h"
 
 namespace {
 
@@ -33,17 +38,20 @@ void TakeScreenshots(const LoopOptions& options, uint64_t frame) {
 
 // One pass of the loop; false when the loop ends normally.
 bool RunFrame(LoopParts& parts, const LoopOptions& options) {
+  if (parts.hooks != nullptr) parts.hooks->BeginFrame();
   parts.pacing.Wait();
   if (kit::win::Present() != 0) return false;
   if (kit::win::Pump() != 0) return false;
   if (kit::draw::ClearTarget() != 0) return false;
   if (parts.key.Update() != 0) return false;
+  if (parts.hooks != nullptr) parts.hooks->InputRead(parts.key);
   // From here on an exception ends the program through ReportFrameException.
   parts.scenes.Update();
   parts.scenes.Draw();
   if (parts.scenes.EndFrame() != 0) return false;
   parts.counter.Update();
   ScreenManager::GetInstance().DrawScreens();
+  if (parts.hooks != nullptr && !parts.hooks->FrameDone()) return false;
   // Taken after the composition: before it the surface holds nothing of this frame.
   TakeScreenshots(options, parts.counter.total_frames());
   return options.frame_limit == 0 || parts.counter.total_frames() < options.frame_limit;
@@ -90,6 +98,14 @@ int WinMain(const RunOptions& options) {
   if (options.log_path != nullptr) logging::RedirectTo(options.log_path);
   kit::SetDiagnosticSink(KitDiagnostic);
 
+  ReplaySession replay;
+  std::string replay_error;
+  if (!replay.Open(options.replay, &replay_error)) {
+    Log("リプレイを開けませんでした。(%s)\n", replay_error.c_str());
+    std::fprintf(stderr, "velmora: %s\n", replay_error.c_str());
+    return kExitBadReplay;
+  }
+
   int code = InitFuncs::kStartOk;
   try {
     code = InitFuncs::Initialize(options.start);
@@ -110,13 +126,21 @@ int WinMain(const RunOptions& options) {
     return kExitError;
   }
 
+  if (replay.active()) replay.StageReady(StageDigest(FileLoadManager::GetInstance()));
+
   FrameCounter& counter = FrameCounter::GetInstance();
   SceneManager& scenes = SceneManager::GetInstance();
   scenes.SetRunning(true);
   Log("SceneManagerが初期化されました。\n");
   scenes.RequestScene("Title", "NULL");
 
-  LoopParts parts{FrameRateController::GetInstance(), counter, Key::GetInstance(), scenes,
-                  InitFuncs::Finalize};
-  return RunFrameLoop(parts, options.loop);
+  LoopParts parts{FrameRateController::GetInstance(),
+                  counter,
+                  Key::GetInstance(),
+                  scenes,
+                  InitFuncs::Finalize,
+                  &replay};
+  const int exit_code = RunFrameLoop(parts, options.loop);
+  const int verified = replay.Finish();
+  return exit_code == kExitNormal ? verified : exit_code;
 }

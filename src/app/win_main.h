@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "app/init_funcs.h"
+#include "app/replay_session.h"
 
 class FrameCounter;
+class FrameHooks;
 class FrameRateController;
 class Key;
 class SceneManager;
@@ -20,6 +22,7 @@ enum ExitCode : int {
   kExitError = -1,  // start-up failed, or a standard exception escaped a frame
   kExitUnknownException = -2,
   kExitTamper = -3,
+  kExitBadReplay = 2,  // the replay to play could not be read, or the recording not made
 };
 
 struct LoopOptions {
@@ -33,6 +36,7 @@ struct RunOptions {
   const char* log_path = "game_log.txt";  // null keeps standard output as it is
   InitFuncs::StartOptions start;
   LoopOptions loop;
+  ReplayOptions replay;
 };
 
 // The parts the frame loop drives. The program uses the process-wide instances; tests hand
@@ -43,6 +47,7 @@ struct LoopParts {
   Key& key;
   SceneManager& scenes;
   std::function<int(int end_kind)> finalize;
+  FrameHooks* hooks = nullptr;  // recording and playback, when there are any
 };
 
 int WinMain(const RunOptions& options);

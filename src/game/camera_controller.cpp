@@ -148,8 +148,8 @@ void CameraController::Update() {
   double shake_x = 0;
   double shake_y = 0;
   if (vibration_ > 0) {
-    const double amount = kit::sys::Rand(kShakeSteps) / double(kShakeSteps) * vibration_;
-    const double direction = kit::sys::Rand(kShakeSteps) / double(kShakeSteps) * 2 * M_PI;
+    const double amount = kit::sys::CosmeticRand(kShakeSteps) / double(kShakeSteps) * vibration_;
+    const double direction = kit::sys::CosmeticRand(kShakeSteps) / double(kShakeSteps) * 2 * M_PI;
     shake_x = amount * std::cos(direction);
     shake_y = amount * std::sin(direction);
   }

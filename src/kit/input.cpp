@@ -156,6 +156,9 @@ struct InputState {
   SDL_GameController* controller = nullptr;
   int test_bits = 0;
   int test_pov = kHatCentred;
+  bool fed = false;
+  std::array<unsigned char, 256> fed_keys{};
+  int fed_bits = 0;
 };
 
 InputState& state() {
@@ -217,12 +220,14 @@ int ControllerBits(SDL_GameController* pad) {
 
 int ReadKeys(unsigned char out[256]) {
   if (out == nullptr) return -1;
-  std::memcpy(out, state().keys.data(), 256);
+  const auto& s = state();
+  std::memcpy(out, s.fed ? s.fed_keys.data() : s.keys.data(), 256);
   return 0;
 }
 
 int ReadPad() {
   const auto& s = state();
+  if (s.fed) return s.fed_bits;
   int bits = s.test_bits;
   for (const auto& [code, bit] : kDefaultKeyBits) {
     if (s.keys[code] != 0) bits |= bit;
@@ -244,6 +249,7 @@ int ReadPadRaw(PadRaw* out) {
   if (out == nullptr) return -1;
   const auto& s = state();
   *out = PadRaw{};
+  if (s.fed) return 0;
   out->pov[0] = s.test_pov;
   if (s.controller != nullptr) {
     SDL_GameController* pad = s.controller;
@@ -260,6 +266,23 @@ int ReadPadRaw(PadRaw* out) {
     if (s.test_pov == kHatCentred) out->pov[0] = HatFromDpad(pad);
   }
   return 0;
+}
+
+void UseFedInput(bool on) {
+  auto& s = state();
+  s.fed = on;
+  s.fed_keys.fill(0);
+  s.fed_bits = 0;
+}
+
+void Feed(int pad_bits, const unsigned char keys[256]) {
+  auto& s = state();
+  s.fed_bits = pad_bits;
+  if (keys == nullptr) {
+    s.fed_keys.fill(0);
+  } else {
+    std::memcpy(s.fed_keys.data(), keys, 256);
+  }
 }
 
 }  // namespace input

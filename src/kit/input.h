@@ -77,4 +77,10 @@ int ReadPad();
 int BindKeyToPad(int pad_bit, int key_code);
 int ReadPadRaw(PadRaw* out);
 
+// Playing a recorded run: while input is fed, the keyboard and the controller are not read.
+// ReadKeys gives the fed keys, ReadPad the fed bits exactly as given (the keys add none), and
+// ReadPadRaw a controller at rest with its hat centred.
+void UseFedInput(bool on);
+void Feed(int pad_bits, const unsigned char keys[256]);
+
 }  // namespace kit::input

@@ -77,6 +77,8 @@ struct Core {
 
   bool virtual_clock = false;
   long long virtual_ms = 0;
+  bool frame_clock = false;
+  long long clock_frames = 0;
   int sleep_count = 0;
   long long slept_ms = 0;
 

@@ -56,19 +56,39 @@ int MessageBox(void* owner, const char* text, const char* caption, int icon, int
 
 namespace {
 
-std::mt19937& Generator() {
-  static auto* generator = new std::mt19937(std::random_device{}());
+struct Generator {
+  std::mt19937 engine{std::random_device{}()};
+  uint64_t draws = 0;
+
+  int Next(int max) {
+    if (max <= 0) return 0;
+    ++draws;
+    return std::uniform_int_distribution<int>(0, max)(engine);
+  }
+  void Seed(uint32_t seed) {
+    engine.seed(seed);
+    draws = 0;
+  }
+};
+
+Generator& GameGenerator() {
+  static auto* generator = new Generator;
+  return *generator;
+}
+
+Generator& CosmeticGenerator() {
+  static auto* generator = new Generator;
   return *generator;
 }
 
 }  // namespace
 
-int Rand(int max) {
-  if (max <= 0) return 0;
-  return std::uniform_int_distribution<int>(0, max)(Generator());
-}
+int Rand(int max) { return GameGenerator().Next(max); }
+void SeedRand(uint32_t seed) { GameGenerator().Seed(seed); }
+uint64_t RandDraws() { return GameGenerator().draws; }
 
-void SeedRand(uint32_t seed) { Generator().seed(seed); }
+int CosmeticRand(int max) { return CosmeticGenerator().Next(max); }
+void SeedCosmeticRand(uint32_t seed) { CosmeticGenerator().Seed(seed); }
 
 namespace {
 

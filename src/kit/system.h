@@ -21,10 +21,17 @@ int MessageBox(void* owner, const char* text, const char* caption, int icon, int
 // Vertical refresh rate of the primary display in Hz; 0 when unknown (the dummy driver).
 int RefreshRate();
 
-// A random integer from 0 to `max`, both included (0 when max < 0). The generator starts from
-// a seed of its own each run unless SeedRand fixes it, which makes runs repeatable.
+// Random integers from 0 to `max`, both included (0 when max < 0), from two generators that
+// each start from a seed of their own unless fixed. Rand decides everything that changes play,
+// so a run from the same seed with the same input plays out the same; CosmeticRand serves what
+// is only drawn (effects, background, camera shake), so that a change in drawing never makes a
+// recorded run play back differently.
 int Rand(int max);
 void SeedRand(uint32_t seed);
+// Numbers Rand has given since it was last seeded: two runs that drew differently have parted.
+uint64_t RandDraws();
+int CosmeticRand(int max);
+void SeedCosmeticRand(uint32_t seed);
 
 // Adds text to the on-screen debug log (shown over the game, newest lines at the bottom).
 // The text is taken as it is: no format characters are read.

@@ -364,9 +364,19 @@ void* MainWindow() { return core().window; }
 
 int NowMs() {
   const auto& c = core();
-  const long long ms = c.virtual_clock ? c.virtual_ms : SteadyMs() - ProcessStartMs();
+  long long ms = c.virtual_clock ? c.virtual_ms : SteadyMs() - ProcessStartMs();
+  // Whole milliseconds of whole frames, counted exactly: no rounding error piles up.
+  if (c.frame_clock) ms = c.clock_frames * 1000 / 60;
   return static_cast<int>(ms & 0x7FFFFFFF);
 }
+
+void UseFrameClock(bool on) {
+  auto& c = core();
+  c.frame_clock = on;
+  c.clock_frames = 0;
+}
+
+void StepFrameClock() { ++core().clock_frames; }
 
 int SleepMs(int ms) {
   auto& c = core();

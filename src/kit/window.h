@@ -41,6 +41,11 @@ void* MainWindow();
 // Milliseconds on a steady clock since the process started, masked to 31 bits (it wraps
 // after 24.8 days of one run). Works at any time.
 int NowMs();
+// Playing a recorded run: the clock leaves wall time and moves only by StepFrameClock, exactly
+// 1000/60 ms a frame (frame n reads trunc(n × 1000 / 60)), so nothing the game does depends on
+// how fast the machine is. Switching it on starts it at 0; timed waits still wait.
+void UseFrameClock(bool on);
+void StepFrameClock();
 // Returns after at least `ms` milliseconds, handling window messages meanwhile.
 int SleepMs(int ms);
 

@@ -93,4 +93,11 @@ long long ArchiveLoader::GetTotalDataSize() const {
   return total;
 }
 
+std::vector<std::string> ArchiveLoader::FileNames() const {
+  std::vector<std::string> names;
+  names.reserve(index_.size());
+  for (const auto& entry : index_) names.push_back(entry.first);
+  return names;
+}
+
 }  // namespace trevok

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "resources/extracter.h"
 #include "resources/loader_base.h"
@@ -25,6 +26,7 @@ class ArchiveLoader : public LoaderBase {
   int UpdateFileList() override;
   long long GetTotalDataSize() const override;
   int FileCount() const override { return static_cast<int>(index_.size()); }
+  std::vector<std::string> FileNames() const override;
 
  private:
   void IndexEntries();

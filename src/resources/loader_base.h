@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "resources/file.h"
 
@@ -28,6 +29,8 @@ class LoaderBase {
   // Bytes held in memory by all indexed records together.
   virtual long long GetTotalDataSize() const = 0;
   virtual int FileCount() const = 0;
+  // The bare names of every indexed file, in no particular order.
+  virtual std::vector<std::string> FileNames() const = 0;
 
   const std::string& root() const { return root_; }
 

@@ -109,4 +109,11 @@ long long NormalFolderLoader::GetTotalDataSize() const {
   return total;
 }
 
+std::vector<std::string> NormalFolderLoader::FileNames() const {
+  std::vector<std::string> names;
+  names.reserve(index_.size());
+  for (const auto& entry : index_) names.push_back(entry.first);
+  return names;
+}
+
 }  // namespace trevok

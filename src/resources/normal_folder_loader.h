@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "resources/loader_base.h"
 
@@ -22,6 +23,7 @@ class NormalFolderLoader : public LoaderBase {
   int UpdateFileList() override;
   long long GetTotalDataSize() const override;
   int FileCount() const override { return static_cast<int>(index_.size()); }
+  std::vector<std::string> FileNames() const override;
 
  private:
   struct Entry {

@@ -15,13 +15,20 @@ TEST(CommandLine, OptionsAndErrors) {
   EXPECT_EQ(line.run.loop.screenshots[1].first, 90u);
   EXPECT_EQ(line.run.loop.screenshots[1].second, "dir/b:c.png");
 
-  EXPECT_FALSE(line.seed.has_value());
+  EXPECT_FALSE(line.run.replay.seed.has_value());
   for (const auto& [text, seed] : std::vector<std::pair<std::string, uint32_t>>{
            {"0", 0}, {"42", 42}, {"4294967295", 4294967295u}}) {
     const CommandLine seeded = ParseCommandLine({"--seed", text});
     ASSERT_EQ(seeded.action, CommandLine::Action::kRun) << text;
-    EXPECT_EQ(seeded.seed, seed);
+    EXPECT_EQ(seeded.run.replay.seed, seed);
   }
+
+  const CommandLine replay =
+      ParseCommandLine({"--replay", "in.rep", "--verify", "--record", "out.rep"});
+  ASSERT_EQ(replay.action, CommandLine::Action::kRun) << replay.error;
+  EXPECT_EQ(replay.run.replay.play, "in.rep");
+  EXPECT_EQ(replay.run.replay.record, "out.rep");
+  EXPECT_TRUE(replay.run.replay.verify);
 
   EXPECT_EQ(ParseCommandLine({"--help"}).action, CommandLine::Action::kHelp);
   EXPECT_EQ(ParseCommandLine({"--version"}).action, CommandLine::Action::kVersion);
@@ -37,7 +44,12 @@ TEST(CommandLine, OptionsAndErrors) {
                                                                {"--seed"},
                                                                {"--seed", "-1"},
                                                                {"--seed", "4294967296"},
-                                                               {"--seed", "x"}}) {
+                                                               {"--seed", "x"},
+                                                               {"--record"},
+                                                               {"--replay", ""},
+                                                               {"--verify"},
+                                                               {"--verify", "--record", "a"},
+                                                               {"--replay", "a", "--seed", "1"}}) {
     const CommandLine parsed = ParseCommandLine(bad);
     EXPECT_EQ(parsed.action, CommandLine::Action::kError) << bad[0];
     EXPECT_FALSE(parsed.error.empty());

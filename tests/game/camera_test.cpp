@@ -182,7 +182,8 @@ TEST(CameraController, ViewAreaLimitsTheCentreAndShakeComesAfter) {
   const double x = shaking.camera.x;
   const double y = shaking.camera.y;
   shaking.controller.SetVibration(5);
-  kit::sys::SeedRand(3);
+  kit::sys::SeedCosmeticRand(3);
+  const uint64_t game_draws = kit::sys::RandDraws();
   double largest = 0;
   bool moved = false;
   for (int i = 0; i < 50; ++i) {
@@ -192,6 +193,7 @@ TEST(CameraController, ViewAreaLimitsTheCentreAndShakeComesAfter) {
     moved = moved || d > 0.1;
   }
   EXPECT_TRUE(moved);
+  EXPECT_EQ(kit::sys::RandDraws(), game_draws) << "a shake is only seen: it leaves play alone";
   EXPECT_LE(largest, 5 + 1e-9);
   shaking.controller.SetVibration(0);
   shaking.Run(1);

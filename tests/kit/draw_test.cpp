@@ -268,6 +268,23 @@ TEST(KitSystem, RandomNumbersIncludeTheirBoundAndRepeatFromASeed) {
   EXPECT_EQ(kit::sys::Rand(-5), 0);
 }
 
+TEST(KitSystem, CosmeticNumbersNeverMoveTheGameGenerator) {
+  kit::sys::SeedRand(11);
+  std::vector<int> plain;
+  for (int i = 0; i < 20; ++i) plain.push_back(kit::sys::Rand(1000));
+  EXPECT_EQ(kit::sys::RandDraws(), 20u);
+
+  kit::sys::SeedRand(11);
+  kit::sys::SeedCosmeticRand(11);
+  for (int i = 0; i < 20; ++i) {
+    kit::sys::CosmeticRand(1000);  // interleaved, as drawing would
+    ASSERT_EQ(kit::sys::Rand(1000), plain[i]) << "draw " << i;
+  }
+  EXPECT_EQ(kit::sys::RandDraws(), 20u) << "only the game's own draws count";
+  kit::sys::SeedRand(11);
+  EXPECT_EQ(kit::sys::RandDraws(), 0u) << "seeding starts the count afresh";
+}
+
 TEST(KitDraw, CallsAfterTheEndAreHarmless) {
   { KitSurface surface(8, 8); }
   EXPECT_EQ(Box(0, 0, 4, 4, 0, true), -1);
