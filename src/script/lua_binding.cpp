@@ -164,11 +164,12 @@ Box* ToBox(lua_State* state, int index) {
 }
 
 void* CheckObject(lua_State* state, int index, const std::type_info& type, int argument) {
-  const ClassInfo* wanted = FindClass(state, type);
-  const char* wanted_name = wanted != nullptr ? wanted->name.c_str() : type.name();
   Box* box = ToBox(state, index);
   void* object = box != nullptr ? box->info->CastTo(type, box->object) : nullptr;
-  if (object == nullptr) ArgumentError(state, argument, wanted_name, index);
+  if (object == nullptr) {
+    const ClassInfo* wanted = FindClass(state, type);
+    ArgumentError(state, argument, wanted != nullptr ? wanted->name.c_str() : type.name(), index);
+  }
   if (box->watch_life && box->life.expired()) {
     Error(state, Label(state) + ": the " + box->info->name + " no longer exists in the game");
   }
