@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "world/world_draw.h"
 #include "kit/screen.h"
 #include "resources/file_load_funcs.h"
 #include "world/character_base.h"
 #include "world/character_controller.h"
-#include "world/character_factory.h"
+#include "world/character_manager.h"
+#include "world/world_draw.h"
 
 namespace {
 
@@ -31,7 +31,9 @@ int EnemySpawnEffect::Init() {
   picture_ = FileLoadFuncs::CreateGraph(kHolePicture);
   if (picture_ < 0) return -1;
   kit::screen::Size(picture_, &picture_width_, &picture_height_);
-  enemy_ = CharacterFactory::GetInstance().Create(kEnemyCategory, init_id_);
+  // Made and initialised like every other enemy, so its mover starts; it joins the game when
+  // it steps out of the hole.
+  enemy_ = CharacterManager::GetInstance().Create(kEnemyCategory, init_id_);
   if (!enemy_) {
     Finish();
     return -1;

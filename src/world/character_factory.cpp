@@ -4,6 +4,7 @@
 
 #include "base/log.h"
 #include "world/bullet_creator.h"
+#include "world/enemy_creator.h"
 #include "world/item_creator.h"
 #include "world/player_creator.h"
 
@@ -15,6 +16,8 @@ std::unique_ptr<CharacterFactory::Creator> MakeCreator(int category) {
   switch (category) {
     case CharacterBase::kPlayer:
       return std::make_unique<PlayerCreator>();
+    case CharacterBase::kEnemy:
+      return std::make_unique<EnemyCreator>();
     case CharacterBase::kBullet:
       return std::make_unique<BulletCreator>();
     case CharacterBase::kItem:

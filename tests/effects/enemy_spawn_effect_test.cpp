@@ -21,6 +21,12 @@ using character_test::Area;
 class Spawnling : public Character {
  public:
   Spawnling() : Character(3, 60, 2, "Spawnling", 1.0) { set_kind(kEnemy); }
+  // An enemy's Init starts its mover; one that skipped it would never move.
+  int Init() override {
+    ++inits;
+    return 0;
+  }
+  int inits = 0;
 };
 
 // Makes Spawnlings for the init id "Green" and nothing else.
@@ -65,6 +71,7 @@ TEST_F(EnemySpawn, TheEnemyStepsOutOfTheHoleInItsTwentiethUpdate) {
   effect->PlaceFromPlanetCoordinates();
   ASSERT_EQ(effect->Init(), 0);
   ASSERT_NE(effect->enemy(), nullptr);
+  EXPECT_EQ(std::static_pointer_cast<Spawnling>(effect->enemy())->inits, 1);
   EXPECT_EQ(effect->enemy()->t, 45);
   EXPECT_EQ(effect->enemy()->r, 230);
   EXPECT_EQ(effect->enemy()->GetBelongingPlanet(), planet_);

@@ -1,0 +1,348 @@
+#include "script/lua_binding.h"
+
+#include <cstring>
+#include <new>
+#include <unordered_map>
+
+#include "base/log.h"
+
+namespace lua_binding {
+
+namespace {
+
+// Registry keys: the addresses are unique, the values never read.
+const char kClassesKey = 0;
+// Marks the metatables of our boxes, so that other userdata are never taken for them.
+const char kBoxMarker = 0;
+
+// The classes of one state, freed with it.
+struct StateClasses {
+  std::vector<std::unique_ptr<ClassInfo>> classes;
+  std::unordered_map<std::string, ClassInfo*> by_type;
+};
+
+int CollectClasses(lua_State* state) {
+  static_cast<StateClasses*>(lua_touserdata(state, 1))->~StateClasses();
+  return 0;
+}
+
+StateClasses* GetClasses(lua_State* state, bool create) {
+  lua_pushlightuserdata(state, const_cast<char*>(&kClassesKey));
+  lua_rawget(state, LUA_REGISTRYINDEX);
+  auto* classes = static_cast<StateClasses*>(lua_touserdata(state, -1));
+  lua_pop(state, 1);
+  if (classes != nullptr || !create) return classes;
+  lua_pushlightuserdata(state, const_cast<char*>(&kClassesKey));
+  classes = new (lua_newuserdata(state, sizeof(StateClasses))) StateClasses();
+  lua_newtable(state);
+  lua_pushcfunction(state, &CollectClasses);
+  lua_setfield(state, -2, "__gc");
+  lua_setmetatable(state, -2);
+  lua_rawset(state, LUA_REGISTRYINDEX);
+  return classes;
+}
+
+int CollectBox(lua_State* state) {
+  static_cast<Box*>(lua_touserdata(state, 1))->~Box();
+  return 0;
+}
+
+// Two boxes are the same object when they point at it, as the game sees identity.
+int BoxesEqual(lua_State* state) {
+  Box* a = ToBox(state, 1);
+  Box* b = ToBox(state, 2);
+  lua_pushboolean(state, a != nullptr && b != nullptr && a->object == b->object);
+  return 1;
+}
+
+int BoxToString(lua_State* state) {
+  Box* box = ToBox(state, 1);
+  lua_pushfstring(state, "%s: %p", box->info->name.c_str(), box->object);
+  return 1;
+}
+
+// Instances look up a property getter first, then the methods and constants of their class
+// and its bases. Upvalues: the getters, the class table.
+int InstanceIndex(lua_State* state) {
+  lua_pushvalue(state, 2);
+  lua_gettable(state, lua_upvalueindex(1));
+  if (!lua_isnil(state, -1)) {
+    lua_pushvalue(state, 1);
+    lua_call(state, 1, 1);
+    return 1;
+  }
+  lua_pop(state, 1);
+  lua_pushvalue(state, 2);
+  lua_gettable(state, lua_upvalueindex(2));
+  return 1;
+}
+
+// Only properties with a setter can be written; anything else is a fault in the script.
+// Upvalues: the setters, the getters.
+int InstanceNewIndex(lua_State* state) {
+  lua_pushvalue(state, 2);
+  lua_gettable(state, lua_upvalueindex(1));
+  if (!lua_isnil(state, -1)) {
+    lua_pushvalue(state, 1);
+    lua_pushvalue(state, 3);
+    lua_call(state, 2, 0);
+    return 0;
+  }
+  lua_pop(state, 1);
+  const Box* box = ToBox(state, 1);
+  const std::string owner = box != nullptr ? box->info->name : "object";
+  const char* key = lua_isstring(state, 2) ? lua_tostring(state, 2) : luaL_typename(state, 2);
+  lua_pushvalue(state, 2);
+  lua_gettable(state, lua_upvalueindex(2));
+  if (!lua_isnil(state, -1)) Error(state, owner + "." + key + " is read only");
+  Error(state, owner + " has no property \"" + key + "\"");
+}
+
+void PushRef(lua_State* state, int ref) { lua_rawgeti(state, LUA_REGISTRYINDEX, ref); }
+
+// Gives the table on top of the stack a metatable whose __index is the table `ref`.
+void InheritFrom(lua_State* state, int ref) {
+  if (!lua_getmetatable(state, -1)) lua_newtable(state);
+  PushRef(state, ref);
+  lua_setfield(state, -2, "__index");
+  lua_setmetatable(state, -2);
+}
+
+// "file:line: " of the innermost script line on the stack. A property is read or written
+// through the instances' metamethod, a C function too, so the script may be further out.
+void PushScriptPlace(lua_State* state) {
+  lua_Debug frame;
+  for (int level = 1; lua_getstack(state, level, &frame); ++level) {
+    lua_getinfo(state, "Sl", &frame);
+    if (frame.currentline > 0) {
+      lua_pushfstring(state, "%s:%d: ", frame.short_src, frame.currentline);
+      return;
+    }
+  }
+  lua_pushliteral(state, "");
+}
+
+}  // namespace
+
+void* ClassInfo::CastTo(const std::type_info& target, void* object) const {
+  if (*type == target) return object;
+  for (const Base& base : bases) {
+    if (void* cast = base.info->CastTo(target, base.cast(object))) return cast;
+  }
+  return nullptr;
+}
+
+const ClassInfo* FindClass(lua_State* state, const std::type_info& type) {
+  StateClasses* classes = GetClasses(state, false);
+  if (classes == nullptr) return nullptr;
+  auto found = classes->by_type.find(type.name());
+  return found == classes->by_type.end() ? nullptr : found->second;
+}
+
+bool PushBox(lua_State* state, const ClassInfo* info, Box&& box) {
+  if (info == nullptr) {
+    Log("lua_binding::PushBox Luaに登録されていないクラスのオブジェクトは渡せません。\n");
+    lua_pushnil(state);
+    return false;
+  }
+  box.info = info;
+  new (lua_newuserdata(state, sizeof(Box))) Box(std::move(box));
+  PushRef(state, info->metatable_ref);
+  lua_setmetatable(state, -2);
+  return true;
+}
+
+Box* ToBox(lua_State* state, int index) {
+  void* data = lua_touserdata(state, index);
+  if (data == nullptr || lua_islightuserdata(state, index)) return nullptr;
+  if (!lua_getmetatable(state, index)) return nullptr;
+  lua_pushlightuserdata(state, const_cast<char*>(&kBoxMarker));
+  lua_rawget(state, -2);
+  const bool ours = lua_toboolean(state, -1) != 0;
+  lua_pop(state, 2);
+  return ours ? static_cast<Box*>(data) : nullptr;
+}
+
+void* CheckObject(lua_State* state, int index, const std::type_info& type, int argument) {
+  Box* box = ToBox(state, index);
+  void* object = box != nullptr ? box->info->CastTo(type, box->object) : nullptr;
+  if (object == nullptr) {
+    const ClassInfo* wanted = FindClass(state, type);
+    ArgumentError(state, argument, wanted != nullptr ? wanted->name.c_str() : type.name(), index);
+  }
+  if (box->watch_life && box->life.expired()) {
+    Error(state, Label(state) + ": the " + box->info->name + " no longer exists in the game");
+  }
+  return object;
+}
+
+std::string Label(lua_State* state) {
+  const char* owner = lua_tostring(state, lua_upvalueindex(1));
+  const char* member = lua_tostring(state, lua_upvalueindex(2));
+  const char* separator = lua_tostring(state, lua_upvalueindex(3));
+  if (owner == nullptr || member == nullptr) return "?";
+  std::string label;
+  const Box* self = separator != nullptr ? ToBox(state, 1) : nullptr;
+  label = self != nullptr ? self->info->name : owner;
+  label += separator != nullptr ? separator : ".";
+  label += member;
+  return label;
+}
+
+void ArgumentError(lua_State* state, int argument, const char* expected, int index) {
+  std::string message = Label(state) + ": ";
+  if (argument == 0) {
+    message += std::string("must be called on a ") + expected + " (with ':'), got " +
+               luaL_typename(state, index);
+  } else {
+    message += "argument " + std::to_string(argument) + " must be " + expected + ", got " +
+               luaL_typename(state, index);
+  }
+  Error(state, message);
+}
+
+void Error(lua_State* state, const std::string& message) {
+  PushScriptPlace(state);
+  lua_pushlstring(state, message.data(), message.size());
+  lua_concat(state, 2);
+  lua_error(state);
+  std::terminate();  // lua_error does not return
+}
+
+namespace detail {
+
+void CheckArgumentCount(lua_State* state, int first, int expected) {
+  const int given = lua_gettop(state) - first + 1;
+  if (given == expected) return;
+  Error(state, Label(state) + ": expects " + std::to_string(expected) + " argument(s), got " +
+                   std::to_string(given < 0 ? 0 : given));
+}
+
+}  // namespace detail
+
+ClassBuilderBase::ClassBuilderBase(lua_State* state, const char* name, const std::type_info& type)
+    : state_(state), top_(lua_gettop(state)) {
+  StateClasses* classes = GetClasses(state, true);
+  auto info = std::make_unique<ClassInfo>();
+  info->name = name;
+  info->type = &type;
+  info_ = info.get();
+  classes->by_type[type.name()] = info_;
+  classes->classes.push_back(std::move(info));
+
+  lua_newtable(state);  // the class table
+  lua_pushvalue(state, -1);
+  info_->table_ref = luaL_ref(state, LUA_REGISTRYINDEX);
+  lua_setglobal(state, name);
+  lua_newtable(state);
+  info_->getters_ref = luaL_ref(state, LUA_REGISTRYINDEX);
+  lua_newtable(state);
+  info_->setters_ref = luaL_ref(state, LUA_REGISTRYINDEX);
+
+  lua_newtable(state);  // the instances' metatable
+  lua_pushlightuserdata(state, const_cast<char*>(&kBoxMarker));
+  lua_pushboolean(state, 1);
+  lua_rawset(state, -3);
+  PushRef(state, info_->getters_ref);
+  PushRef(state, info_->table_ref);
+  lua_pushcclosure(state, &InstanceIndex, 2);
+  lua_setfield(state, -2, "__index");
+  PushRef(state, info_->setters_ref);
+  PushRef(state, info_->getters_ref);
+  lua_pushcclosure(state, &InstanceNewIndex, 2);
+  lua_setfield(state, -2, "__newindex");
+  lua_pushcfunction(state, &CollectBox);
+  lua_setfield(state, -2, "__gc");
+  lua_pushcfunction(state, &BoxesEqual);
+  lua_setfield(state, -2, "__eq");
+  lua_pushcfunction(state, &BoxToString);
+  lua_setfield(state, -2, "__tostring");
+  info_->metatable_ref = luaL_ref(state, LUA_REGISTRYINDEX);
+}
+
+ClassBuilderBase::~ClassBuilderBase() { lua_settop(state_, top_); }
+
+void ClassBuilderBase::AddBase(const std::type_info& base, void* (*cast)(void*)) {
+  const ClassInfo* base_info = FindClass(state_, base);
+  if (base_info == nullptr) {
+    Log("lua_binding::ClassBuilder 基底クラスが登録されていません。(%s)\n", info_->name.c_str());
+    return;
+  }
+  info_->bases.push_back({base_info, cast});
+  // Methods, getters and setters the class does not have itself are the base's.
+  PushRef(state_, info_->table_ref);
+  InheritFrom(state_, base_info->table_ref);
+  PushRef(state_, info_->getters_ref);
+  InheritFrom(state_, base_info->getters_ref);
+  PushRef(state_, info_->setters_ref);
+  InheritFrom(state_, base_info->setters_ref);
+  lua_pop(state_, 3);
+}
+
+void ClassBuilderBase::PushClosure(const char* member, const char* separator, lua_CFunction thunk) {
+  lua_pushstring(state_, info_->name.c_str());
+  lua_pushstring(state_, member);
+  lua_pushstring(state_, separator);
+  lua_pushcclosure(state_, thunk, 3);
+}
+
+void ClassBuilderBase::AddMethod(const char* name, lua_CFunction thunk) {
+  PushRef(state_, info_->table_ref);
+  PushClosure(name, ":", thunk);
+  lua_setfield(state_, -2, name);
+  lua_pop(state_, 1);
+}
+
+void ClassBuilderBase::AddProperty(const char* name, lua_CFunction getter, lua_CFunction setter) {
+  PushRef(state_, info_->getters_ref);
+  PushClosure(name, ".", getter);
+  lua_setfield(state_, -2, name);
+  lua_pop(state_, 1);
+  if (setter == nullptr) return;
+  PushRef(state_, info_->setters_ref);
+  PushClosure(name, ".", setter);
+  lua_setfield(state_, -2, name);
+  lua_pop(state_, 1);
+}
+
+void ClassBuilderBase::AddConstant(const char* name, int value) {
+  PushRef(state_, info_->table_ref);
+  lua_pushinteger(state_, value);
+  lua_setfield(state_, -2, name);
+  lua_pop(state_, 1);
+}
+
+void ClassBuilderBase::SetConstructor(lua_CFunction constructor) {
+  PushRef(state_, info_->table_ref);
+  if (!lua_getmetatable(state_, -1)) lua_newtable(state_);
+  lua_pushstring(state_, info_->name.c_str());
+  lua_pushstring(state_, info_->name.c_str());
+  lua_pushcclosure(state_, constructor, 2);
+  lua_setfield(state_, -2, "__call");
+  lua_setmetatable(state_, -2);
+  lua_pop(state_, 1);
+}
+
+TableBuilder::TableBuilder(lua_State* state, const char* name)
+    : state_(state), name_(name), table_(0) {
+  lua_getglobal(state, name);
+  if (!lua_istable(state, -1)) {
+    lua_pop(state, 1);
+    lua_newtable(state);
+    lua_pushvalue(state, -1);
+    lua_setglobal(state, name);
+  }
+  table_ = lua_gettop(state);
+}
+
+TableBuilder::~TableBuilder() { lua_remove(state_, table_); }
+
+TableBuilder& TableBuilder::Raw(const char* name, lua_CFunction function) {
+  lua_pushstring(state_, name_.c_str());
+  lua_pushstring(state_, name);
+  lua_pushcclosure(state_, function, 2);
+  lua_setfield(state_, table_, name);
+  return *this;
+}
+
+}  // namespace lua_binding

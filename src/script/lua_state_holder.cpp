@@ -1,0 +1,38 @@
+#include "script/lua_state_holder.h"
+
+#include "base/log.h"
+#include "resources/file_load_funcs.h"
+
+int LuaStateHolder::RunFile(const std::string& name) {
+  lua_State* state = state_.get();
+  const int loaded = FileLoadFuncs::LoadLuaBuffer(state, name);
+  if (loaded != FileLoadFuncs::kOk) return loaded;
+  // What the chunk answers is of no use; only its globals are.
+  const int top = lua_gettop(state) - 1;
+  if (lua_pcall(state, 0, LUA_MULTRET, 0) != 0) return -1;
+  lua_settop(state, top);
+  return 0;
+}
+
+int LuaStateHolder::Init() {
+  lua_State* state = state_.get();
+  if (state == nullptr) {
+    Log("LuaStateHolderの初期化に失敗しました。:LuaStateがセットされていません。\n");
+    return -1;
+  }
+  const std::string final_file = files_.empty() ? "" : files_.back();
+  for (const std::string& name : files_) {
+    const int top = lua_gettop(state);
+    if (RunFile(name) == 0) continue;
+    // A file the loaders did not have leaves no Lua message behind.
+    const char* message = lua_gettop(state) > top ? lua_tostring(state, -1) : nullptr;
+    Log("LuaStateHolderの初期化に失敗しました。:Luaファイル\"%s\"の読み込みに失敗しました。(final_"
+        "file:%s)\n%s\n",
+        name.c_str(), final_file.c_str(), message != nullptr ? message : "");
+    lua_settop(state, top);
+    return -1;
+  }
+  initialized_ = true;
+  Log("LuaStateHolderが初期化されました。:%s\n", final_file.c_str());
+  return 0;
+}

@@ -1,0 +1,80 @@
+#include "script/script_call.h"
+
+#include "base/log.h"
+
+namespace script_call {
+
+namespace {
+
+constexpr int kTracebackDepth = 20;
+
+// The error handler: the message with the Lua stack at the fault, gathered before the stack
+// unwinds.
+int Traceback(lua_State* state) {
+  std::string text =
+      lua_isstring(state, 1) ? lua_tostring(state, 1) : "(error object is not a string)";
+  text += "\nstack traceback:";
+  lua_Debug frame;
+  for (int level = 1; level <= kTracebackDepth && lua_getstack(state, level, &frame); ++level) {
+    lua_getinfo(state, "Sln", &frame);
+    text += "\n\t";
+    if (std::string(frame.what) == "tail") {
+      text += "(tail call)";
+      continue;
+    }
+    text += frame.short_src;
+    if (frame.currentline > 0) text += ":" + std::to_string(frame.currentline);
+    if (frame.name != nullptr && *frame.name != '\0') {
+      text += std::string(" in function '") + frame.name + "'";
+    } else if (*frame.what == 'm') {
+      text += " in main chunk";
+    } else if (*frame.what == 'C') {
+      text += " in C function";
+    } else {
+      text += " in function <" + std::string(frame.short_src) + ":" +
+              std::to_string(frame.linedefined) + ">";
+    }
+  }
+  lua_pushlstring(state, text.data(), text.size());
+  return 1;
+}
+
+[[noreturn]] void FailCast(lua_State* state, const char* name, const char* wanted) {
+  Log("Luaの関数\"%s\"の戻り値を変換できません。(%sが必要ですが、%sが返されました。)\n", name,
+      wanted, luaL_typename(state, -1));
+  throw ScriptError(ScriptError::kCastFailed);
+}
+
+}  // namespace
+
+int PrepareCall(lua_State* state, const char* name) {
+  lua_pushcfunction(state, &Traceback);
+  const int handler = lua_gettop(state);
+  lua_getglobal(state, name);
+  return handler;
+}
+
+void Run(lua_State* state, const char* name, int handler, int arguments) {
+  if (lua_pcall(state, arguments, 1, handler) == 0) return;
+  const char* message = lua_tostring(state, -1);
+  Log("Luaの関数\"%s\"の実行中にエラーが発生しました。\n%s\n", name,
+      message != nullptr ? message : "");
+  throw ScriptError(ScriptError::kRuntimeError);
+}
+
+void FailArgument(const char* name) {
+  Log("Luaの関数\"%s\"に引数を渡せませんでした。\n", name);
+  throw ScriptError(ScriptError::kRuntimeError);
+}
+
+int IntResult(lua_State* state, const char* name) {
+  if (lua_type(state, -1) != LUA_TNUMBER) FailCast(state, name, "number");
+  return static_cast<int>(lua_tointeger(state, -1));
+}
+
+bool BoolResult(lua_State* state, const char* name) {
+  if (lua_type(state, -1) != LUA_TBOOLEAN) FailCast(state, name, "boolean");
+  return lua_toboolean(state, -1) != 0;
+}
+
+}  // namespace script_call
