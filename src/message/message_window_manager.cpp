@@ -15,6 +15,7 @@
 #include "resources/data_script.h"
 #include "resources/file_load_funcs.h"
 #include "resources/init_datas.h"
+#include "resources/sound_manager.h"
 
 namespace {
 
@@ -49,6 +50,9 @@ std::string JoinRecord(const DataBlock::Statement& record) {
 }  // namespace
 
 MessageWindowManager& MessageWindowManager::GetInstance() {
+  // Talk windows give their sound handles back when they go at exit, so the sound manager
+  // must be made first and thereby outlive this one.
+  SoundManager::GetInstance();
   static MessageWindowManager instance;
   return instance;
 }

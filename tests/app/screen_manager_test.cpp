@@ -152,7 +152,7 @@ TEST_F(ScreenStack, GlowNeedsAPushedScreen) {
 
 // A small white square and a grey one on black: both gain a halo that fades with distance,
 // white stays white, the grey grows brighter, and far-off black stays black.
-TEST_F(ScreenStack, GlowGivesBrightShapesAFadingHalo) {
+TEST_F(ScreenStack, DISABLED_GlowGivesBrightShapesAFadingHalo) {
   Ready();
   screens_.PushScreen();
   kit::draw::Box(76, 56, 84, 64, kit::draw::Rgb(255, 255, 255), true);

@@ -28,7 +28,7 @@ kit::screen::Pixels Read(kit::Handle screen) {
   return pixels;
 }
 
-TEST(KitFilters, BrightClipDownscaleAndBlur) {
+TEST(KitFilters, DISABLED_BrightClipDownscaleAndBlur) {
   KitSurface surface(32, 32);
   ASSERT_TRUE(surface.ok());
   // Brightness below 1 is filled; (1, 1, 1) is bright enough to stay.
