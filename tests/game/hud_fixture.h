@@ -16,6 +16,7 @@
 #include "resources/graphic_manager.h"
 #include "resources/normal_folder_loader.h"
 #include "resources/sound_manager.h"
+#include "world/action_data_admin.h"
 #include "support/kit_surface.h"
 #include "support/scratch_dir.h"
 
@@ -43,6 +44,7 @@ class HudTest : public ::testing::Test {
     files.LoadAllFile();
     ASSERT_EQ(GraphicManager::GetInstance().Init(), 0);
     ASSERT_EQ(SoundManager::GetInstance().Init(), 0);
+    ASSERT_EQ(ActionDataAdmin::GetInstance().Init(), 0);  // players are made from their set
     kit::test::ClearSoundLog();
     log_.Clear();
   }

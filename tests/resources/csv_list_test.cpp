@@ -72,8 +72,9 @@ TEST(CSVList, AfterAFewDozenBadRowLinesOneLineCountsTheRestOfThatFile) {
       "リストの項目数が不正な行が他に970行あったため、スキップしました。(name:sound_list.csv)\n"));
   EXPECT_TRUE(log.Contains(
       "リストの項目数が不正な行が他に10行あったため、スキップしました。(name:music_list.csv)\n"));
-  EXPECT_EQ(CountOf(log.Text(), "\n"), 2 * CSVList::kBadRowLinesPerList + 3)
-      << "the bad rows, two summaries and the manager's own line";
+  EXPECT_EQ(CountOf(log.Text(), "\n"), 2 * CSVList::kBadRowLinesPerList + 5)
+      << "the bad rows, two summaries, the two lines about the missing music file and the "
+         "manager's own line";
 
   log.Clear();
   EXPECT_EQ(sounds.PlayMusic("Quiet", false), -1);

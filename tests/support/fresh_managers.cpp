@@ -23,6 +23,8 @@ namespace {
 void ResetKitTestHooks() {
   kit::test::RecordDraws(false);
   kit::test::ClearDrawCalls();
+  // The game records no sound calls; every test may read them.
+  kit::test::RecordSounds(true);
   kit::test::ClearSoundLog();
   kit::test::ClearDebugLog();
   kit::test::ReleaseAll();
