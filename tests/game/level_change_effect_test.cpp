@@ -111,9 +111,10 @@ TEST_F(Banner, RestingTextIsSeenInTheMiddleOfTheBand) {
   kit::draw::ClearTarget();
   banner_.Draw();
   surface_.Save("banner_resting");
+  const auto& pixels = surface_.Read();  // one read-back, not one per pixel
   int lit = 0;
   for (int y = 240; y < 330; ++y) {
-    for (int x = 0; x < kWidth; ++x) lit += surface_.Read().At(x, y) & 0xFFFFFFu ? 1 : 0;
+    for (int x = 0; x < kWidth; ++x) lit += pixels.At(x, y) & 0xFFFFFFu ? 1 : 0;
   }
   EXPECT_GT(lit, 500) << "the white edge of the letters";
   // A text made for a code below -8 is empty: nothing is drawn.
