@@ -354,5 +354,7 @@ void ReleaseAll() {
   s.test_pov = input::kHatCentred;
 }
 
+void ClearKeyBindings() { input::state().bindings.clear(); }
+
 }  // namespace test
 }  // namespace kit

@@ -18,6 +18,8 @@ void Key(int code, bool down);
 void Pad(int bits, int pov0);
 // Releases every key and the controller.
 void ReleaseAll();
+// Forgets every key bound to a pad bit.
+void ClearKeyBindings();
 
 // Window events, as the next Pump sees them.
 void Focus(bool focused);

@@ -32,6 +32,7 @@ TEST(Shutdown, RecordsTheEndKindAndRunTimeThenSaves) {
   kit::test::UseVirtualClock(true);
   kit::test::SetVirtualMs(1000);
   FrameCounter& counter = FrameCounter::GetInstance();
+  counter = FrameCounter();  // the run starts now, on the virtual clock
   for (int i = 0; i < 3; ++i) counter.Update();
   kit::test::AdvanceMs(59999);  // a run of 59.999 s counts as 59
 

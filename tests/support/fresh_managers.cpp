@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/game_play_informations.h"
 #include "effects/effect_manager.h"
 #include "kit/sound.h"
 #include "kit/testing.h"
@@ -28,6 +29,7 @@ void ResetKitTestHooks() {
   kit::test::ClearSoundLog();
   kit::test::ClearDebugLog();
   kit::test::ReleaseAll();
+  kit::test::ClearKeyBindings();
   kit::test::UseVirtualClock(false);
   kit::test::SetBoxAnswer(0);
   kit::test::SetRefreshRate(-1);
@@ -36,6 +38,7 @@ void ResetKitTestHooks() {
 }  // namespace
 
 void ResetManagers() {
+  GamePlayInformations::GetInstance() = GamePlayInformations();
   // Users of pictures and sounds first, then the pictures and sounds themselves.
   CharacterController::GetInstance().Reset();
   CharacterManager::GetInstance().Reset();
