@@ -88,24 +88,27 @@ int ScreenManager::PushScreen() {
     return -2;
   }
   kit::draw::ClearTarget();
-  // A new draw target starts with a plain view, so the camera is set again.
-  (camera_ != nullptr ? *camera_ : Camera2D::GetInstance()).Apply();
+  ApplyCamera();
   return 0;
 }
 
+// A new draw target starts with a plain view, so the camera is set again.
+void ScreenManager::ApplyCamera() const {
+  (camera_ != nullptr ? *camera_ : Camera2D::GetInstance()).Apply();
+}
+
 bool ScreenManager::PrepareGlowScreens(int width, int height) {
-  if (glow_full_ >= 0 && width == glow_width_ && height == glow_height_) return true;
+  if (glow_half_ >= 0 && width == glow_width_ && height == glow_height_) return true;
   FreeGlowScreens();
-  glow_full_ = kit::screen::NewScreen(width, height, false);
   glow_half_ = kit::screen::NewScreen(width / kGlowScaleDown, height / kGlowScaleDown, false);
   glow_blurred_ = kit::screen::NewScreen(width / kGlowScaleDown, height / kGlowScaleDown, false);
   glow_width_ = width;
   glow_height_ = height;
-  return glow_full_ >= 0 && glow_half_ >= 0 && glow_blurred_ >= 0;
+  return glow_half_ >= 0 && glow_blurred_ >= 0;
 }
 
 void ScreenManager::FreeGlowScreens() {
-  for (int* screen : {&glow_full_, &glow_half_, &glow_blurred_}) {
+  for (int* screen : {&glow_half_, &glow_blurred_}) {
     if (*screen >= 0) kit::screen::Free(*screen);
     *screen = -1;
   }
@@ -118,11 +121,17 @@ int ScreenManager::ApplyGlow() {
   int height = 0;
   kit::screen::Size(screen, &width, &height);
   if (PrepareGlowScreens(width, height)) {
-    kit::screen::BrightClip(screen, glow_full_, kGlowBrightLevel, kit::draw::Rgb(0, 0, 0), 255);
-    kit::screen::Downscale(glow_full_, glow_half_, kGlowScaleDown);
+    // While the screen is not the draw target the filters keep its pixels on the CPU: it is
+    // read from the renderer once and sent back once, when it becomes the target again.
+    kit::draw::SetTarget(kit::kBackBuffer);
+    // The bright part is taken and halved in one pass, without a full-size picture of it.
+    kit::screen::BrightClipDownscale(screen, glow_half_, kGlowBrightLevel, kit::draw::Rgb(0, 0, 0),
+                                     255, kGlowScaleDown);
     kit::screen::GaussBlur(glow_half_, glow_blurred_, kGlowBlurWidth, kGlowBlurStrength);
     // The copies are added in one pass, the same as that many additive bilinear draws.
     kit::screen::AddStretched(glow_blurred_, screen, kGlowCopies);
+    kit::draw::SetTarget(screen);
+    ApplyCamera();
   }
   kit::draw::SetBlend(kit::draw::kBlendNone, 255);
   return 0;

@@ -35,9 +35,10 @@ class ScreenManager {
   int ScreenHandle(int index) const { return screens_.at(index); }
 
  private:
-  // The glow's work screens: the bright part at full size, then half size and its blur. They
-  // live from one frame to the next and are made anew only when the size changes.
+  // The glow's work screens: the bright part at half size and its blur. They live from one
+  // frame to the next and are made anew only when the size changes.
   bool PrepareGlowScreens(int width, int height);
+  void ApplyCamera() const;
   void FreeGlowScreens();
 
   const Camera2D* camera_;
@@ -45,7 +46,6 @@ class ScreenManager {
   int current_ = -1;
   int width_ = 0;
   int height_ = 0;
-  int glow_full_ = -1;
   int glow_half_ = -1;
   int glow_blurred_ = -1;
   int glow_width_ = 0;

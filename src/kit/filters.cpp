@@ -14,10 +14,19 @@ using detail::Picture;
 
 namespace {
 
+// The loops that run over every pixel are also built for AVX2, picked at run time where the
+// processor has it: twice the channels per step. Not under the sanitizers, whose start-up
+// comes after the picking.
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__)
+#define KIT_WIDE_LOOPS __attribute__((target_clones("avx2", "default")))
+#else
+#define KIT_WIDE_LOOPS
+#endif
+
 constexpr int kChannels = 4;
-constexpr int kBoxPasses = 3;
-// Wider blurs would overflow the blur's exact sums; they are held at this standard deviation.
-constexpr double kMaxBlurSigma = 8.0;
+// The blur reaches half its width to either side, at most this far.
+constexpr int kMaxBlurRadius = 32;
+constexpr Uint16 kKernelTotal = 256;
 
 int Channel(Uint32 px, int channel) { return static_cast<int>((px >> (8 * channel)) & 0xFF); }
 
@@ -39,8 +48,16 @@ Uint32 MixLanes(Uint32 a, Uint32 b, Uint32 weight) {
   return (((a * (256 - weight) + b * weight) + 0x00800080u) >> 8) & kLanes;
 }
 
-// The rows a filter reads: the screen's own CPU copy when it has one, else a copy read from
-// the renderer into `scratch`.
+// The blur and the doubling work on the bytes of the pixels, all four channels alike, so their
+// loops run straight along a row and the compiler can do many channels at once.
+const Uint8* BytesOf(const Uint32* argb) { return reinterpret_cast<const Uint8*>(argb); }
+Uint8* BytesOf(Uint32* argb) { return reinterpret_cast<Uint8*>(argb); }
+
+// The rows a filter reads: the CPU copy of a picture or a screen when it has one, else the
+// pixels read from the renderer. A screen that is not the draw target keeps what was read as its
+// copy, since nothing can draw on it without making it the target (which drops the copy): the
+// next filter that reads or writes it needs no trip through the renderer. The draw target's
+// pixels go to `scratch`, as drawing on it goes on behind any copy's back.
 struct Source {
   const Uint32* argb = nullptr;
   int width = 0;
@@ -48,14 +65,24 @@ struct Source {
 };
 
 bool ReadSource(Handle handle, std::vector<Uint32>* scratch, Source* out) {
-  const Picture* picture = detail::FindPicture(handle);
+  Picture* picture = detail::FindPicture(handle);
   if (picture == nullptr) return false;
+  if (picture->cpu.empty() && picture->screen && handle != core().target) {
+    Pixels pixels;
+    pixels.argb.swap(picture->cpu);  // reads into the memory kept from the last frame
+    const bool read = detail::ReadShown(handle, &pixels);
+    picture->cpu.swap(pixels.argb);
+    if (!read) {
+      picture->cpu.clear();
+      return false;
+    }
+  }
   if (!picture->cpu.empty()) {
     *out = Source{picture->cpu.data(), picture->rect.w, picture->rect.h};
     return true;
   }
   Pixels pixels;
-  pixels.argb.swap(*scratch);  // reads into the memory kept from the last frame
+  pixels.argb.swap(*scratch);
   const bool read = detail::ReadShown(handle, &pixels);
   scratch->swap(pixels.argb);
   *out = Source{scratch->data(), pixels.width, pixels.height};
@@ -100,63 +127,94 @@ bool Distinct(Handle source, Handle dest, Source* from, std::vector<Uint32>* scr
   return true;
 }
 
-// Box widths whose three passes come closest to a Gaussian of this standard deviation.
-void BoxRadii(double sigma, int radii[kBoxPasses]) {
-  const double ideal = std::sqrt(12.0 * sigma * sigma / kBoxPasses + 1.0);
-  int lower = static_cast<int>(std::floor(ideal));
-  if (lower % 2 == 0) --lower;
-  const int upper = lower + 2;
-  const double m = (12.0 * sigma * sigma - kBoxPasses * lower * lower - 4.0 * kBoxPasses * lower -
-                    3.0 * kBoxPasses) /
-                   (-4.0 * lower - 4.0);
-  const int lower_count = static_cast<int>(std::lround(m));
-  for (int i = 0; i < kBoxPasses; ++i) radii[i] = ((i < lower_count ? lower : upper) - 1) / 2;
+// The blur's kernel: weights for the distances 0 .. radius, the same on both sides, summing to
+// kKernelTotal so that a row of sums of 8-bit values fits in 16 bits.
+struct Kernel {
+  int radius = 0;
+  Uint16 weights[kMaxBlurRadius + 1] = {kKernelTotal};
+};
+
+Kernel MakeKernel(int width, int strength) {
+  Kernel kernel;
+  const double sigma = std::max(width, 0) / 4.0 * std::max(strength, 0) / 100.0;
+  kernel.radius = sigma > 0 ? std::clamp(width / 2, 0, kMaxBlurRadius) : 0;
+  if (kernel.radius == 0) return kernel;
+  double exact[kMaxBlurRadius + 1];
+  double total = 0;
+  for (int k = 0; k <= kernel.radius; ++k) {
+    exact[k] = std::exp(-k * k / (2 * sigma * sigma));
+    total += k == 0 ? exact[k] : 2 * exact[k];
+  }
+  int sides = 0;
+  for (int k = 1; k <= kernel.radius; ++k) {
+    exact[k] *= kKernelTotal / total;
+    kernel.weights[k] = static_cast<Uint16>(std::lround(exact[k]));
+    sides += 2 * kernel.weights[k];
+  }
+  // Rounding up every side weight of a very flat kernel could leave the centre too little; the
+  // sides that gained most from their rounding give it back.
+  for (int k = kernel.radius; k >= 1 && sides > kKernelTotal - kernel.weights[1]; --k) {
+    if (kernel.weights[k] > exact[k]) {
+      --kernel.weights[k];
+      sides -= 2;
+    }
+  }
+  kernel.weights[0] = static_cast<Uint16>(kKernelTotal - sides);
+  // A blur too faint to reach the next pixel leaves the picture as it is.
+  if (sides == 0) kernel.radius = 0;
+  return kernel;
 }
 
-// The blur keeps every channel in a 32-bit lane of a 64-bit word (red and blue in one plane,
-// alpha and green in the other) and never divides between its passes: the sums of sums stay
-// exact and small enough for their lanes, and one division at the end scales them back.
-using Wide = Uint64;
-
-Wide WideRb(Uint32 px) { return (Wide(px) & 0xFF) | ((Wide(px) & 0xFF0000u) << 16); }
-Wide WideAg(Uint32 px) { return (Wide(px >> 8) & 0xFF) | ((Wide(px) & 0xFF000000u) << 8); }
-
-// One running box sum of radius r along every row of `in` into `out` (both w x h); the ends
-// repeat their border values. Adding before taking away keeps every lane from going below 0.
-void BoxRows(const Wide* in, Wide* out, int w, int h, int r) {
-  for (int y = 0; y < h; ++y) {
-    const Wide* row = in + static_cast<size_t>(y) * w;
-    Wide* dst = out + static_cast<size_t>(y) * w;
-    Wide sum = 0;
-    for (int i = -r; i <= r; ++i) sum += row[std::clamp(i, 0, w - 1)];
-    for (int x = 0; x < w; ++x) {
-      dst[x] = sum;
-      sum = sum + row[std::min(x + r + 1, w - 1)] - row[std::max(x - r, 0)];
+// One row across: `sums` (4 per pixel) gets the weighted sums of `row` (w pixels), ends repeating
+// their border pixels. The sums are exact, at kKernelTotal times the blurred value; 16-bit
+// arithmetic wraps in between, but every final sum fits.
+KIT_WIDE_LOOPS void BlurAcross(const Uint32* row, int w, const Kernel& kernel,
+                               std::vector<Uint32>* padded, Uint16* sums) {
+  const int r = kernel.radius;
+  padded->resize(static_cast<size_t>(w) + 2 * r);
+  Uint32* pad = padded->data();
+  std::fill(pad, pad + r, row[0]);
+  std::copy(row, row + w, pad + r);
+  std::fill(pad + r + w, pad + 2 * r + w, row[w - 1]);
+  const Uint8* centre = BytesOf(pad + r);
+  const int n = kChannels * w;
+  const Uint16 w0 = kernel.weights[0];
+  for (int i = 0; i < n; ++i) sums[i] = static_cast<Uint16>(w0 * centre[i]);
+  for (int k = 1; k <= r; ++k) {
+    const Uint8* left = centre - kChannels * k;
+    const Uint8* right = centre + kChannels * k;
+    const Uint16 weight = kernel.weights[k];
+    for (int i = 0; i < n; ++i) {
+      sums[i] = static_cast<Uint16>(sums[i] + weight * static_cast<Uint16>(left[i] + right[i]));
     }
   }
 }
 
-// The same down every column, a row at a time, so memory is read in order.
-void BoxColumns(const Wide* in, Wide* out, int w, int h, int r) {
-  auto row = [&](int y) { return in + static_cast<size_t>(std::clamp(y, 0, h - 1)) * w; };
-  Wide* sum = out;  // the first output row holds the running sums until it is due
-  std::fill(sum, sum + w, 0);
-  for (int i = -r; i <= r; ++i) {
-    const Wide* src = row(i);
-    for (int x = 0; x < w; ++x) sum[x] += src[x];
+// One output row down the columns of the row sums (`rows` runs from -radius to +radius): each
+// sum times a weight, of which only the high 16 bits are kept, so the work stays in 16-bit
+// lanes; the result is rounded to 8 bits. `acc` holds n running sums.
+KIT_WIDE_LOOPS void BlurDown(const Uint16* const* rows, const Kernel& kernel, int n, Uint16* acc,
+                             Uint8* out) {
+  const int r = kernel.radius;
+  auto high = [](Uint16 sum, Uint16 weight) {
+    return static_cast<Uint16>((Uint32(sum) * weight) >> 16);
+  };
+  // The weights are scaled by 256 on top of kKernelTotal: a high half of (sum x weight) then
+  // comes back at kKernelTotal times the value. With a radius, no weight reaches 256.
+  const Uint16* middle = rows[r];
+  const auto w0 = static_cast<Uint16>(kernel.weights[0] << 8);
+  for (int i = 0; i < n; ++i) acc[i] = high(middle[i], w0);
+  for (int k = 1; k <= r; ++k) {
+    const Uint16* above = rows[r - k];
+    const Uint16* below = rows[r + k];
+    const auto weight = static_cast<Uint16>(kernel.weights[k] << 8);
+    for (int i = 0; i < n; ++i) {
+      acc[i] = static_cast<Uint16>(acc[i] + high(above[i], weight) + high(below[i], weight));
+    }
   }
-  for (int y = 1; y < h; ++y) {
-    Wide* dst = out + static_cast<size_t>(y) * w;
-    const Wide* previous = out + static_cast<size_t>(y - 1) * w;
-    const Wide* enter = row(y + r);
-    const Wide* leave = row(y - r - 1);
-    for (int x = 0; x < w; ++x) dst[x] = previous[x] + enter[x] - leave[x];
-  }
-}
-
-template <Uint32 kWeight>
-Uint32 MixLanesBy(Uint32 a, Uint32 b) {
-  return (((a * (256 - kWeight) + b * kWeight) + 0x00800080u) >> 8) & kLanes;
+  // Every high half dropped its fraction, on average half a step each.
+  const auto bias = static_cast<Uint16>(kKernelTotal / 2 + r);
+  for (int i = 0; i < n; ++i) out[i] = static_cast<Uint8>((acc[i] + bias) >> 8);
 }
 
 Uint32 MixPixels(Uint32 weight, Uint32 a, Uint32 b) {
@@ -170,22 +228,40 @@ Uint32 AddLight(Uint32 px, Uint32 add, Uint32 times) {
   return Join(SaturateLanes(Rb(px) + rb), SaturateLanes(Ag(px) + g));
 }
 
-// An exact doubling, as the glow's half-size light is: the output pixel pairs take a quarter
-// and three quarters of neighbouring source pixels, so there is nothing to look up.
-void AddDoubledRow(const Uint32* mixed, int source_width, Uint32 times, Uint32* row) {
-  const int last = source_width - 1;
+// The rows of an exact doubling, as the glow's half-size light is, byte by byte: every output
+// pixel takes a quarter and three quarters of two neighbouring source pixels, so there is
+// nothing to look up and every loop runs straight along its row.
+//
+// `out` = `a` mixed with `weight` / 256 of `b`, rounded; n bytes.
+KIT_WIDE_LOOPS void MixBytes(const Uint8* a, const Uint8* b, Uint16 weight, int n, Uint8* out) {
+  const auto keep = static_cast<Uint16>(256 - weight);
+  for (int i = 0; i < n; ++i) {
+    out[i] = static_cast<Uint8>((a[i] * keep + b[i] * weight + 128) >> 8);
+  }
+}
+
+// Adds `times` the light of `mixed` (source_width pixels, with room for one more at each end),
+// doubled across, to the colours of `row`, saturating; alphas are left alone.
+KIT_WIDE_LOOPS void AddDoubledRow(Uint32* mixed, int source_width, Uint16 times,
+                                  std::vector<Uint32>* work, Uint32* row) {
+  mixed[-1] = mixed[0];
+  mixed[source_width] = mixed[source_width - 1];
+  work->resize(4 * static_cast<size_t>(source_width));
+  Uint32* even = work->data();
+  Uint32* odd = even + source_width;
+  Uint32* light = odd + source_width;
+  const int n = kChannels * source_width;
+  MixBytes(BytesOf(mixed - 1), BytesOf(mixed), 192, n, BytesOf(even));
+  MixBytes(BytesOf(mixed), BytesOf(mixed + 1), 64, n, BytesOf(odd));
   for (int k = 0; k < source_width; ++k) {
-    const Uint32 left = mixed[k == 0 ? 0 : k - 1];
-    const Uint32 middle = mixed[k];
-    const Uint32 right = mixed[k == last ? last : k + 1];
-    const Uint32 even =
-        k == 0 ? middle
-               : Join(MixLanesBy<192>(Rb(left), Rb(middle)), MixLanesBy<192>(Ag(left), Ag(middle)));
-    const Uint32 odd = k == last ? middle
-                                 : Join(MixLanesBy<64>(Rb(middle), Rb(right)),
-                                        MixLanesBy<64>(Ag(middle), Ag(right)));
-    row[2 * k] = AddLight(row[2 * k], even, times);
-    row[2 * k + 1] = AddLight(row[2 * k + 1], odd, times);
+    light[2 * k] = even[k] & 0x00FFFFFFu;
+    light[2 * k + 1] = odd[k] & 0x00FFFFFFu;
+  }
+  const Uint8* add = BytesOf(light);
+  Uint8* to = BytesOf(row);
+  for (int i = 0; i < 2 * n; ++i) {
+    const auto lit = static_cast<Uint16>(std::min(add[i] * times, 255));
+    to[i] = static_cast<Uint8>(std::min(to[i] + lit, 255));
   }
 }
 
@@ -211,26 +287,102 @@ void MakeTaps(int source_size, int dest_size, Taps* taps) {
 
 }  // namespace
 
+namespace {
+
+// The bright clip of one pixel: below `limit` (brightness in thousandths, so the comparison
+// needs no rounding) it becomes `filled`.
+struct Clip {
+  int limit;
+  Uint32 filled;
+  Uint32 operator()(Uint32 px) const {
+    const int brightness = Channel(px, 2) * 299 + Channel(px, 1) * 587 + Channel(px, 0) * 114;
+    return brightness < limit ? filled : px;
+  }
+};
+
+Clip MakeClip(int level, Color fill, int fill_alpha) {
+  return Clip{level * 1000, (static_cast<Uint32>(std::clamp(fill_alpha, 0, 255)) << 24) |
+                                (static_cast<Uint32>(fill) & 0xFFFFFFu)};
+}
+
+struct Unchanged {
+  Uint32 operator()(Uint32 px) const { return px; }
+};
+
+// One row of a halving: every 2 x 2 block of the rows `top` and `bottom` becomes one pixel of
+// their average, rounded.
+void HalveRow(const Uint32* top, const Uint32* bottom, int w, Uint32* dst) {
+  for (int x = 0; x < w; ++x) {
+    const Uint32 a = top[2 * x], b = top[2 * x + 1], c = bottom[2 * x], d = bottom[2 * x + 1];
+    const Uint32 rb = (Rb(a) + Rb(b) + Rb(c) + Rb(d) + 0x00020002u) >> 2;
+    const Uint32 ag = (Ag(a) + Ag(b) + Ag(c) + Ag(d) + 0x00020002u) >> 2;
+    dst[x] = Join(rb, ag);
+  }
+}
+
+KIT_WIDE_LOOPS void ClipRow(const Uint32* src, int n, const Clip& clip, Uint32* dst) {
+  const Clip local = clip;  // a copy the compiler knows nothing writes to
+  for (int x = 0; x < n; ++x) dst[x] = local(src[x]);
+}
+
+// Every `factor` x `factor` block of `from`, each pixel passed through `pixel` first, becomes
+// one pixel of their average in `to`.
+template <typename PixelOf>
+void Shrink(const Source& from, Picture* to, int factor, PixelOf pixel) {
+  const int w = std::min(from.width / factor, to->rect.w);
+  const int h = std::min(from.height / factor, to->rect.h);
+  const Uint32 count = static_cast<Uint32>(factor * factor);
+  for (int y = 0; y < h; ++y) {
+    Uint32* dst = to->cpu.data() + static_cast<size_t>(y) * to->rect.w;
+    for (int x = 0; x < w; ++x) {
+      Uint32 sum[kChannels] = {0, 0, 0, 0};
+      for (int dy = 0; dy < factor; ++dy) {
+        const Uint32* src = from.argb + static_cast<size_t>(y * factor + dy) * from.width;
+        for (int dx = 0; dx < factor; ++dx) {
+          const Uint32 px = pixel(src[x * factor + dx]);
+          for (int ch = 0; ch < kChannels; ++ch) sum[ch] += Channel(px, ch);
+        }
+      }
+      Uint32 value = 0;
+      for (int ch = 0; ch < kChannels; ++ch) value |= ((sum[ch] + count / 2) / count) << (8 * ch);
+      dst[x] = value;
+    }
+  }
+}
+
+// Halving, the glow's case, a pair of rows at a time; `clip` (when given) first.
+void Halve(const Source& from, Picture* to, const Clip* clip, std::vector<Uint32>* clipped) {
+  const int w = std::min(from.width / 2, to->rect.w);
+  const int h = std::min(from.height / 2, to->rect.h);
+  if (clip != nullptr) clipped->resize(4 * static_cast<size_t>(w));
+  for (int y = 0; y < h; ++y) {
+    const Uint32* top = from.argb + static_cast<size_t>(2 * y) * from.width;
+    const Uint32* bottom = top + from.width;
+    if (clip != nullptr) {
+      ClipRow(top, 2 * w, *clip, clipped->data());
+      ClipRow(bottom, 2 * w, *clip, clipped->data() + 2 * w);
+      top = clipped->data();
+      bottom = top + 2 * w;
+    }
+    HalveRow(top, bottom, w, to->cpu.data() + static_cast<size_t>(y) * to->rect.w);
+  }
+}
+
+}  // namespace
+
 int BrightClip(Handle source, Handle dest, int level, Color fill, int fill_alpha) {
   auto& scratch = core().filter_rows[0];
   Source from;
   Picture* to = OpenDest(dest);
   if (to == nullptr || !ReadSource(source, &scratch, &from)) return -1;
   Distinct(source, dest, &from, &scratch);
-  const Uint32 filled = (static_cast<Uint32>(std::clamp(fill_alpha, 0, 255)) << 24) |
-                        (static_cast<Uint32>(fill) & 0xFFFFFFu);
-  // Integer brightness in thousandths, so the comparison needs no rounding.
-  const int limit = level * 1000;
+  const Clip clip = MakeClip(level, fill, fill_alpha);
   const int w = std::min(from.width, to->rect.w);
   const int h = std::min(from.height, to->rect.h);
   for (int y = 0; y < h; ++y) {
     const Uint32* src = from.argb + static_cast<size_t>(y) * from.width;
     Uint32* dst = to->cpu.data() + static_cast<size_t>(y) * to->rect.w;
-    for (int x = 0; x < w; ++x) {
-      const Uint32 px = src[x];
-      const int brightness = Channel(px, 2) * 299 + Channel(px, 1) * 587 + Channel(px, 0) * 114;
-      dst[x] = brightness < limit ? filled : px;
-    }
+    for (int x = 0; x < w; ++x) dst[x] = clip(src[x]);
   }
   return CloseDest(dest, to);
 }
@@ -241,37 +393,26 @@ int Downscale(Handle source, Handle dest, int factor) {
   Picture* to = OpenDest(dest);
   if (factor < 1 || to == nullptr || !ReadSource(source, &scratch, &from)) return -1;
   Distinct(source, dest, &from, &scratch);
-  const int w = std::min(from.width / factor, to->rect.w);
-  const int h = std::min(from.height / factor, to->rect.h);
   if (factor == 2) {
-    for (int y = 0; y < h; ++y) {
-      const Uint32* top = from.argb + static_cast<size_t>(2 * y) * from.width;
-      const Uint32* bottom = top + from.width;
-      Uint32* dst = to->cpu.data() + static_cast<size_t>(y) * to->rect.w;
-      for (int x = 0; x < w; ++x) {
-        const Uint32 a = top[2 * x], b = top[2 * x + 1], c = bottom[2 * x], d = bottom[2 * x + 1];
-        const Uint32 rb = (Rb(a) + Rb(b) + Rb(c) + Rb(d) + 0x00020002u) >> 2;
-        const Uint32 ag = (Ag(a) + Ag(b) + Ag(c) + Ag(d) + 0x00020002u) >> 2;
-        dst[x] = Join(rb, ag);
-      }
-    }
-    return CloseDest(dest, to);
+    Halve(from, to, nullptr, nullptr);
+  } else {
+    Shrink(from, to, factor, Unchanged{});
   }
-  const Uint32 count = static_cast<Uint32>(factor * factor);
-  for (int y = 0; y < h; ++y) {
-    Uint32* dst = to->cpu.data() + static_cast<size_t>(y) * to->rect.w;
-    for (int x = 0; x < w; ++x) {
-      Uint32 sum[kChannels] = {0, 0, 0, 0};
-      for (int dy = 0; dy < factor; ++dy) {
-        const Uint32* src = from.argb + static_cast<size_t>(y * factor + dy) * from.width;
-        for (int dx = 0; dx < factor; ++dx) {
-          for (int ch = 0; ch < kChannels; ++ch) sum[ch] += Channel(src[x * factor + dx], ch);
-        }
-      }
-      Uint32 value = 0;
-      for (int ch = 0; ch < kChannels; ++ch) value |= ((sum[ch] + count / 2) / count) << (8 * ch);
-      dst[x] = value;
-    }
+  return CloseDest(dest, to);
+}
+
+int BrightClipDownscale(Handle source, Handle dest, int level, Color fill, int fill_alpha,
+                        int factor) {
+  auto& scratch = core().filter_rows[0];
+  Source from;
+  Picture* to = OpenDest(dest);
+  if (factor < 1 || to == nullptr || !ReadSource(source, &scratch, &from)) return -1;
+  Distinct(source, dest, &from, &scratch);
+  const Clip clip = MakeClip(level, fill, fill_alpha);
+  if (factor == 2) {
+    Halve(from, to, &clip, &core().filter_rows[2]);
+  } else {
+    Shrink(from, to, factor, clip);
   }
   return CloseDest(dest, to);
 }
@@ -284,48 +425,32 @@ int GaussBlur(Handle source, Handle dest, int width, int strength) {
   const int w = std::min(from.width, to->rect.w);
   const int h = std::min(from.height, to->rect.h);
   if (w <= 0 || h <= 0) return CloseDest(dest, to);
-  const size_t count = static_cast<size_t>(w) * h;
-  // Two planes, each with a second buffer to take turns with; the source is only read.
-  std::vector<Wide>* planes = c.filter_wide;
-  for (int i = 0; i < 4; ++i) planes[i].resize(count);
-  for (int y = 0; y < h; ++y) {
-    const Uint32* src = from.argb + static_cast<size_t>(y) * from.width;
-    Wide* rb = planes[0].data() + static_cast<size_t>(y) * w;
-    Wide* ag = planes[1].data() + static_cast<size_t>(y) * w;
-    for (int x = 0; x < w; ++x) {
-      rb[x] = WideRb(src[x]);
-      ag[x] = WideAg(src[x]);
+  const Kernel kernel = MakeKernel(width, strength);
+  if (kernel.radius == 0) {
+    for (int y = 0; y < h; ++y) {
+      std::memmove(to->cpu.data() + static_cast<size_t>(y) * to->rect.w,
+                   from.argb + static_cast<size_t>(y) * from.width, sizeof(Uint32) * w);
     }
+    return CloseDest(dest, to);
   }
-  // Every pass multiplies the values by its width, across and down.
-  Wide divisor = 1;
-  const double sigma = std::clamp(width / 4.0 * strength / 100.0, 0.0, kMaxBlurSigma);
-  if (sigma > 0) {
-    int radii[kBoxPasses];
-    BoxRadii(sigma, radii);
-    for (int r : radii) {
-      if (r <= 0) continue;
-      for (int plane = 0; plane < 2; ++plane) {
-        BoxRows(planes[plane].data(), planes[plane + 2].data(), w, h, r);
-        BoxColumns(planes[plane + 2].data(), planes[plane].data(), w, h, r);
-      }
-      divisor *= static_cast<Wide>(2 * r + 1) * static_cast<Wide>(2 * r + 1);
-    }
-  }
-  // Lanes stay below 255 x divisor < 2^32, so a 32-bit reciprocal scales them exactly enough.
-  const Wide reciprocal = ((Wide(1) << 32) + divisor / 2) / divisor;
-  auto scale = [reciprocal](Wide lanes) {
-    const Wide low = ((lanes & 0xFFFFFFFFu) * reciprocal + 0x80000000u) >> 32;
-    const Wide high = ((lanes >> 32) * reciprocal + 0x80000000u) >> 32;
-    return std::min<Wide>(low, 255) | (std::min<Wide>(high, 255) << 16);
-  };
+  const int n = kChannels * w;
+  // The row sums of the whole picture first, so that the source (which may be `dest`) has been
+  // read before anything is written.
+  std::vector<Uint16>& sums = c.filter_sums;
+  sums.resize(static_cast<size_t>(n) * h);
   for (int y = 0; y < h; ++y) {
-    const Wide* rb = planes[0].data() + static_cast<size_t>(y) * w;
-    const Wide* ag = planes[1].data() + static_cast<size_t>(y) * w;
-    Uint32* dst = to->cpu.data() + static_cast<size_t>(y) * to->rect.w;
-    for (int x = 0; x < w; ++x) {
-      dst[x] = Join(static_cast<Uint32>(scale(rb[x])), static_cast<Uint32>(scale(ag[x])));
+    BlurAcross(from.argb + static_cast<size_t>(y) * from.width, w, kernel, &c.filter_rows[1],
+               sums.data() + static_cast<size_t>(y) * n);
+  }
+  std::vector<Uint16>& acc = c.filter_rows_16;
+  acc.resize(static_cast<size_t>(n));
+  const Uint16* rows[2 * kMaxBlurRadius + 1];
+  for (int y = 0; y < h; ++y) {
+    for (int k = -kernel.radius; k <= kernel.radius; ++k) {
+      rows[k + kernel.radius] = sums.data() + static_cast<size_t>(std::clamp(y + k, 0, h - 1)) * n;
     }
+    BlurDown(rows, kernel, n, acc.data(),
+             BytesOf(to->cpu.data() + static_cast<size_t>(y) * to->rect.w));
   }
   return CloseDest(dest, to);
 }
@@ -347,19 +472,22 @@ int AddStretched(Handle picture, Handle dest, int copies) {
   MakeTaps(from.height, h, &down);
   const Uint32 times = static_cast<Uint32>(copies);
   const bool doubled = w == 2 * from.width;
-  // One source row blended vertically.
-  std::vector<Uint32>& mixed = c.filter_rows[1];
-  mixed.resize(static_cast<size_t>(from.width));
+  // One source row blended vertically, with room for a repeated pixel at each end.
+  std::vector<Uint32>& padded = c.filter_rows[1];
+  padded.resize(static_cast<size_t>(from.width) + 2);
+  Uint32* mixed = padded.data() + 1;
   for (int y = 0; y < h; ++y) {
     const Uint32* top = from.argb + static_cast<size_t>(down.first[y]) * from.width;
     const Uint32* bottom = from.argb + static_cast<size_t>(down.second[y]) * from.width;
     const Uint32 weight = static_cast<Uint32>(down.weight[y]);
-    for (int x = 0; x < from.width; ++x) mixed[x] = MixPixels(weight, top[x], bottom[x]);
     Uint32* row = to->cpu.data() + static_cast<size_t>(y) * w;
     if (doubled) {
-      AddDoubledRow(mixed.data(), from.width, times, row);
+      MixBytes(BytesOf(top), BytesOf(bottom), static_cast<Uint16>(weight), kChannels * from.width,
+               BytesOf(mixed));
+      AddDoubledRow(mixed, from.width, static_cast<Uint16>(times), &c.filter_rows[2], row);
       continue;
     }
+    for (int x = 0; x < from.width; ++x) mixed[x] = MixPixels(weight, top[x], bottom[x]);
     for (int x = 0; x < w; ++x) {
       const Uint32 light = MixPixels(static_cast<Uint32>(across.weight[x]), mixed[across.first[x]],
                                      mixed[across.second[x]]);

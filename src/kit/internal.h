@@ -67,7 +67,7 @@ struct Core {
   std::vector<Picture> pictures;
   SDL_Texture* scratch = nullptr;      // subtractive drawing where the renderer cannot subtract
   std::vector<Uint32> filter_rows[3];  // working memory of the filters, kept between frames
-  std::vector<Uint64> filter_wide[4];
+  std::vector<Uint16> filter_sums, filter_rows_16;
 
   bool keep_running_inactive = false;
   bool focused = true;

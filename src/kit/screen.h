@@ -58,6 +58,9 @@ int CopyInverted(Handle source, Handle screen);
 int BrightClip(Handle source, Handle dest, int level, Color fill, int fill_alpha);
 // Every `factor` x `factor` block becomes one pixel of their average.
 int Downscale(Handle source, Handle dest, int factor);
+// BrightClip followed by Downscale, in one pass and without the full-size picture between them.
+int BrightClipDownscale(Handle source, Handle dest, int level, Color fill, int fill_alpha,
+                        int factor);
 // A Gaussian blur `width` pixels across at `strength` percent: a standard deviation of
 // width / 4 * strength / 100 pixels (at most 8), drawn as three running box blurs. Edges
 // repeat their border pixels, so a bright border does not fade.

@@ -10,9 +10,14 @@
 #include "app/key.h"
 #include "base/log.h"
 #include "app/scene_manager.h"
+#include "app/screen_manager.h"
 #include "app/win_main.h"
+#include "kit/draw.h"
+#include "kit/screen.h"
 #include "kit/testing.h"
 #include "kit/window.h"
+#include "resources/ini_loader.h"
+#include "resources/init_datas.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -134,6 +139,40 @@ TEST_F(FrameLoopTest, FrameLimitAndScreenshots) {
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "three.png"));
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "never.png"));
   EXPECT_EQ(dir.Read("three.png").substr(1, 3), "PNG");
+}
+
+// The screenshot is what the player sees: the screens the scene drew into, composed. Taken
+// any earlier, it would hold only the cleared surface.
+TEST_F(FrameLoopTest, ScreenshotShowsTheComposedScreens) {
+  ScratchDir dir;
+  dir.Write("velmora.ini", "[Init]\nDrawWidth=64\nDrawHeight=48\n");
+  INILoader::Store().clear();
+  InitDatas::LoadInitData("velmora.ini");
+  ScreenManager& screens = ScreenManager::GetInstance();
+  ASSERT_EQ(screens.Init(), 0);
+  ASSERT_EQ(screens.ChangeScreenBufferNum(2), 0);
+  LoopOptions options;
+  options.frame_limit = 3;
+  options.screenshots = {{2, "shot.png"}};
+  // The scene's first frame is frame 2; drawing from Update lands in the same screens.
+  EXPECT_EQ(Run([&] {
+              screens.PushScreen();
+              kit::draw::Box(8, 8, 24, 24, kit::draw::Rgb(255, 0, 0), true);
+              screens.PushScreen();
+              kit::draw::Box(40, 8, 56, 24, kit::draw::Rgb(0, 255, 0), true);
+            },
+            options),
+            0);
+
+  ASSERT_EQ(kit::win::Start(), 0);
+  const kit::Handle shot = kit::screen::FromFile("shot.png");
+  ASSERT_GE(shot, 0);
+  kit::draw::Picture(0, 0, shot, false);
+  kit::screen::Pixels pixels;
+  ASSERT_EQ(kit::screen::ReadPixels(kit::kBackBuffer, &pixels), 0);
+  EXPECT_EQ(pixels.At(16, 16) & 0xFFFFFFu, 0xFF0000u) << "the base screen";
+  EXPECT_EQ(pixels.At(48, 16) & 0xFFFFFFu, 0x00FF00u) << "the screen pushed over it";
+  EXPECT_EQ(pixels.At(32, 40) & 0xFFFFFFu, 0u);
 }
 
 TEST_F(FrameLoopTest, KeysArePolledBeforeTheSceneRuns) {

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "base/log.h"
@@ -139,10 +141,15 @@ TEST_F(ScreenStack, PushedScreensGetTheCameraView) {
   camera_.x = 1000;
   camera_.y = 1000;
   screens_.PushScreen();
-  double sx = 0, sy = 0;
-  kit::world::ToScreen(1000, 1000, &sx, &sy);
-  EXPECT_DOUBLE_EQ(sx, kWidth / 2.0);
-  EXPECT_DOUBLE_EQ(sy, kHeight / 2.0);
+  // The glow works off the target for a while; the world drawn after it still sees the camera.
+  for (bool glowed : {false, true}) {
+    if (glowed) ASSERT_EQ(screens_.ApplyGlow(), 0);
+    EXPECT_EQ(kit::draw::Target(), screens_.ScreenHandle(0));
+    double sx = 0, sy = 0;
+    kit::world::ToScreen(1000, 1000, &sx, &sy);
+    EXPECT_DOUBLE_EQ(sx, kWidth / 2.0);
+    EXPECT_DOUBLE_EQ(sy, kHeight / 2.0);
+  }
 }
 
 TEST_F(ScreenStack, GlowNeedsAPushedScreen) {
@@ -152,7 +159,7 @@ TEST_F(ScreenStack, GlowNeedsAPushedScreen) {
 
 // A small white square and a grey one on black: both gain a halo that fades with distance,
 // white stays white, the grey grows brighter, and far-off black stays black.
-TEST_F(ScreenStack, DISABLED_GlowGivesBrightShapesAFadingHalo) {
+TEST_F(ScreenStack, GlowGivesBrightShapesAFadingHalo) {
   Ready();
   screens_.PushScreen();
   kit::draw::Box(76, 56, 84, 64, kit::draw::Rgb(255, 255, 255), true);
@@ -179,6 +186,58 @@ TEST_F(ScreenStack, DISABLED_GlowGivesBrightShapesAFadingHalo) {
     EXPECT_EQ(surface_.Rgb(x, y), 0u) << x << "," << y;
   }
   EXPECT_EQ(kit::draw::Target(), kit::kBackBuffer);
+}
+
+// The pass keeps its work screens and adds its light in one go; what the player sees must be
+// what the pass as first written gives: three fresh work screens, the filters one after the
+// other and five additive bilinear draws. The second frame draws something else, so nothing
+// of the first may linger.
+TEST_F(ScreenStack, GlowMatchesTheStraightforwardPass) {
+  Ready();
+  auto scene = [](int shift) {
+    kit::draw::Box(0, 0, kWidth, kHeight, kit::draw::Rgb(10, 20, 60), true);
+    kit::draw::Box(30 + shift, 40, 42 + shift, 52, kit::draw::Rgb(255, 255, 255), true);
+    kit::draw::Box(90, 20 + shift, 130, 24 + shift, kit::draw::Rgb(250, 120, 0), true);
+    kit::draw::Box(150, 100, 160, 120, kit::draw::Rgb(0, 200, 90), true);
+    kit::draw::Box(60, 80, 61, 81, kit::draw::Rgb(0, 0, 0), true);
+  };
+  const kit::Handle reference = kit::screen::NewScreen(kWidth, kHeight, false);
+  kit::draw::SetTarget(reference);
+  scene(7);
+  const kit::Handle full = kit::screen::NewScreen(kWidth, kHeight, false);
+  const kit::Handle half = kit::screen::NewScreen(kWidth / 2, kHeight / 2, false);
+  const kit::Handle blurred = kit::screen::NewScreen(kWidth / 2, kHeight / 2, false);
+  ASSERT_EQ(kit::screen::BrightClip(reference, full, 1, kit::draw::Rgb(0, 0, 0), 255), 0);
+  ASSERT_EQ(kit::screen::Downscale(full, half, 2), 0);
+  ASSERT_EQ(kit::screen::GaussBlur(half, blurred, 16, 100), 0);
+  kit::draw::SetTarget(reference);
+  kit::draw::SetFilter(kit::draw::kBilinear);
+  kit::draw::SetBlend(kit::draw::kBlendAdd, 255);
+  for (int i = 0; i < 5; ++i) kit::draw::PictureStretched(0, 0, kWidth, kHeight, blurred, false);
+  kit::draw::SetBlend(kit::draw::kBlendNone, 255);
+  kit::draw::SetFilter(kit::draw::kNearest);
+  kit::screen::Pixels expected;
+  ASSERT_EQ(kit::screen::ReadPixels(reference, &expected), 0);
+  kit::draw::SetTarget(kit::kBackBuffer);
+
+  for (int shift : {0, 7}) {
+    screens_.PushScreen();
+    scene(shift);
+    ASSERT_EQ(screens_.ApplyGlow(), 0);
+    screens_.DrawScreens();
+  }
+  const kit::screen::Pixels& shown = surface_.Read();
+  int worst = 0;
+  for (size_t i = 0; i < shown.argb.size(); ++i) {
+    for (int shift : {0, 8, 16}) {
+      const int a = static_cast<int>((shown.argb[i] >> shift) & 0xFF);
+      const int b = static_cast<int>((expected.argb[i] >> shift) & 0xFF);
+      worst = std::max(worst, std::abs(a - b));
+    }
+  }
+  // Five copies of a light that may differ by a rounding step or two.
+  EXPECT_LE(worst, 12);
+  EXPECT_EQ(kit::draw::Filter(), kit::draw::kNearest) << "the draw mode is restored";
 }
 
 TEST_F(ScreenStack, GlowIsTheSameFrameAfterFrame) {

@@ -1,9 +1,12 @@
 // Screen filters and the ring gauge.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <utility>
+#include <vector>
 
 #include "kit/draw.h"
 #include "kit/screen.h"
@@ -28,7 +31,7 @@ kit::screen::Pixels Read(kit::Handle screen) {
   return pixels;
 }
 
-TEST(KitFilters, DISABLED_BrightClipDownscaleAndBlur) {
+TEST(KitFilters, BrightClipDownscaleAndBlur) {
   KitSurface surface(32, 32);
   ASSERT_TRUE(surface.ok());
   // Brightness below 1 is filled; (1, 1, 1) is bright enough to stay.
@@ -68,6 +71,89 @@ TEST(KitFilters, DISABLED_BrightClipDownscaleAndBlur) {
   int total = 0;
   for (uint32_t px : blur.argb) total += Green(px);
   EXPECT_NEAR(total, 255, 60);
+}
+
+// The glow's single pass over the full picture must give exactly the two filters in turn, for
+// its halving and any other factor, with odd sizes leaving a margin unread.
+TEST(KitFilters, ClipAndDownscaleInOnePassIsTheTwoFiltersInTurn) {
+  KitSurface surface(8, 8);
+  ASSERT_TRUE(surface.ok());
+  constexpr int kW = 21, kH = 13;
+  kit::screen::Pixels picture = SolidPixels(kW, kH, 0);
+  for (int i = 0; i < kW * kH; ++i) {
+    // Mostly dark pixels around the clip's edge, some bright ones, alphas of every kind.
+    const uint32_t level = i % 5 == 0 ? static_cast<uint32_t>(i * 37 % 256) : i % 3;
+    picture.argb[i] = static_cast<uint32_t>(i * 53 % 256) << 24 | level << 16 |
+                      static_cast<uint32_t>(i % 2) << 8 | (i % 7 == 0 ? 200u : 0u);
+  }
+  const kit::Handle source = kit::screen::FromPixels(picture);
+  const kit::Color fill = kit::draw::Rgb(0, 0, 40);
+  for (int factor : {2, 3}) {
+    SCOPED_TRACE(factor);
+    const kit::Handle full = kit::screen::NewScreen(kW, kH, true);
+    const kit::Handle two_steps = kit::screen::NewScreen(kW / factor, kH / factor, true);
+    const kit::Handle one_step = kit::screen::NewScreen(kW / factor, kH / factor, true);
+    ASSERT_EQ(kit::screen::BrightClip(source, full, 1, fill, 128), 0);
+    ASSERT_EQ(kit::screen::Downscale(full, two_steps, factor), 0);
+    ASSERT_EQ(kit::screen::BrightClipDownscale(source, one_step, 1, fill, 128, factor), 0);
+    EXPECT_EQ(Read(one_step).argb, Read(two_steps).argb);
+  }
+  EXPECT_EQ(kit::screen::BrightClipDownscale(source, kit::kInvalidHandle, 1, fill, 255, 2), -1);
+}
+
+// The blur against a plain Gaussian in doubles: width 16 reaches 8 pixels to either side with
+// a standard deviation of 4 at strength 100, and the edges repeat their border pixels. A
+// picture with sharp steps in every channel and a side shorter than the kernel.
+TEST(KitFilters, BlurIsAGaussianOfHalfItsWidthEachSide) {
+  KitSurface surface(8, 8);
+  ASSERT_TRUE(surface.ok());
+  constexpr int kW = 37, kH = 6;
+  kit::screen::Pixels picture = SolidPixels(kW, kH, 0);
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW; ++x) {
+      const uint32_t red = (x * 7 + y * 50) % 256, green = (x / 4) % 2 ? 255 : 0;
+      const uint32_t blue = (x * x + y) % 256, alpha = x < 20 ? 255 : 40;
+      picture.argb[y * kW + x] = alpha << 24 | red << 16 | green << 8 | blue;
+    }
+  }
+  const kit::Handle source = kit::screen::FromPixels(picture);
+  const kit::Handle blurred = kit::screen::NewScreen(kW, kH, true);
+  struct Case {
+    int width, strength, radius;
+    double sigma;
+  };
+  // Strength 1 spreads too little to reach a neighbour: the picture stays as it is.
+  for (const Case& c :
+       {Case{16, 100, 8, 4.0}, Case{8, 50, 4, 1.0}, Case{16, 0, 0, 0.0}, Case{16, 1, 0, 0.0}}) {
+    SCOPED_TRACE(c.width * 1000 + c.strength);
+    ASSERT_EQ(kit::screen::GaussBlur(source, blurred, c.width, c.strength), 0);
+    const kit::screen::Pixels got = Read(blurred);
+    std::vector<double> weights;
+    for (int k = -c.radius; k <= c.radius; ++k) {
+      weights.push_back(c.radius == 0 ? 1.0 : std::exp(-k * k / (2 * c.sigma * c.sigma)));
+    }
+    double total = 0;
+    for (double weight : weights) total += weight;
+    int worst = 0;
+    for (int y = 0; y < kH; ++y) {
+      for (int x = 0; x < kW; ++x) {
+        for (int shift : {0, 8, 16, 24}) {
+          double exact = 0;
+          for (int j = -c.radius; j <= c.radius; ++j) {
+            for (int i = -c.radius; i <= c.radius; ++i) {
+              const uint32_t px =
+                  picture.At(std::clamp(x + i, 0, kW - 1), std::clamp(y + j, 0, kH - 1));
+              exact += weights[i + c.radius] * weights[j + c.radius] * ((px >> shift) & 0xFF);
+            }
+          }
+          exact /= total * total;
+          const int shown = static_cast<int>((got.At(x, y) >> shift) & 0xFF);
+          worst = std::max(worst, static_cast<int>(std::lround(std::abs(shown - exact) * 10)));
+        }
+      }
+    }
+    EXPECT_LE(worst, 10) << "tenths of a step off";
+  }
 }
 
 // The one-pass sum of copies must look like the copies drawn one by one, for an exact doubling
