@@ -143,7 +143,9 @@ TEST_F(ScreenStack, PushedScreensGetTheCameraView) {
   screens_.PushScreen();
   // The glow works off the target for a while; the world drawn after it still sees the camera.
   for (bool glowed : {false, true}) {
-    if (glowed) ASSERT_EQ(screens_.ApplyGlow(), 0);
+    if (glowed) {
+      ASSERT_EQ(screens_.ApplyGlow(), 0);
+    }
     EXPECT_EQ(kit::draw::Target(), screens_.ScreenHandle(0));
     double sx = 0, sy = 0;
     kit::world::ToScreen(1000, 1000, &sx, &sy);
@@ -177,11 +179,12 @@ TEST_F(ScreenStack, GlowGivesBrightShapesAFadingHalo) {
     EXPECT_LT(shown, previous) << distance;
     previous = shown;
   }
-  // The halo is grey like its light, round on every side.
+  // The halo is grey like its light, round on every side: the square covers 76 to 83 and 56
+  // to 63, so 71, 88 and row 68 all lie five pixels off its edge.
   const uint32_t beside = surface_.Rgb(88, 60);
   EXPECT_EQ(Red(beside), Blue(beside));
   EXPECT_NEAR(Green(surface_.Rgb(80, 68)), Green(surface_.Rgb(88, 60)), 12);
-  EXPECT_NEAR(Green(surface_.Rgb(72, 60)), Green(surface_.Rgb(88, 60)), 12);
+  EXPECT_NEAR(Green(surface_.Rgb(71, 60)), Green(surface_.Rgb(88, 60)), 12);
   for (const auto& [x, y] : {std::pair{0, 0}, {159, 0}, {0, 119}, {159, 119}, {130, 20}}) {
     EXPECT_EQ(surface_.Rgb(x, y), 0u) << x << "," << y;
   }

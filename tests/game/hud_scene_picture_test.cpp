@@ -94,7 +94,8 @@ TEST_F(GameFrame, WorldGlowAlertBannerAndHud) {
   GameScreenEffect effect;
   effect.Init();
   effect.Start("Alert", "NULL");
-  for (int i = 0; i < 80; ++i) effect.Update();
+  // A third of the way up the pulse: red enough to see, light enough to see the world through.
+  for (int i = 0; i < 60; ++i) effect.Update();
 
   LevelChangeEffect banner;
   banner.y = 240;

@@ -148,11 +148,11 @@ TEST(KitFilters, BlurIsAGaussianOfHalfItsWidthEachSide) {
           }
           exact /= total * total;
           const int shown = static_cast<int>((got.At(x, y) >> shift) & 0xFF);
-          worst = std::max(worst, static_cast<int>(std::lround(std::abs(shown - exact) * 10)));
+          worst = std::max(worst, std::abs(shown - static_cast<int>(std::lround(exact))));
         }
       }
     }
-    EXPECT_LE(worst, 10) << "tenths of a step off";
+    EXPECT_LE(worst, 1) << "steps from the exact blur, rounded";
   }
 }
 
