@@ -61,9 +61,11 @@ int Downscale(Handle source, Handle dest, int factor);
 // BrightClip followed by Downscale, in one pass and without the full-size picture between them.
 int BrightClipDownscale(Handle source, Handle dest, int level, Color fill, int fill_alpha,
                         int factor);
-// A Gaussian blur `width` pixels across at `strength` percent: a standard deviation of
-// width / 4 * strength / 100 pixels (at most 8), drawn as three running box blurs. Edges
-// repeat their border pixels, so a bright border does not fade.
+// A Gaussian blur `width` pixels across at `strength` percent: it reaches width / 2 pixels
+// (at most 32) to either side with a standard deviation of width / 4 * strength / 100 pixels,
+// across and then down, and keeps the total light. Within a step of the exact blur. Edges
+// repeat their border pixels, so a bright border does not fade. A blur too faint to reach the
+// next pixel copies the picture.
 int GaussBlur(Handle source, Handle dest, int width, int strength);
 // Adds `copies` copies of `picture`, stretched bilinearly over the whole of `dest`, to the
 // colour of every pixel, saturating at white; alphas are left alone. The same as that many
