@@ -222,16 +222,12 @@ function Movers.PurpleMover(e)
     local side = TargetSide(e)
     FaceTarget(e)
     local goal = Vector2D(e.t + side * 40, rim + 110 + 30 * (swoop % 2))
-    e:StartHermiteMove(goal, Vector2D(side * 20, -120), Vector2D(side * 20, 120), 90)
+    e:StartHermiteMove(goal, Vector2D(side * 20, -240), Vector2D(side * 20, 240), 90)
     FinishAutoMove(e, state, "move")
     Fire(state, e)
     AimedShot(e, "GuidedBullet", 2.0)
     PlaySound("EnemyShoot")
-    for _ = 1, 30 do
-      e.vh = 0
-      e.vr = 0
-      Step()
-    end
+    StandStill(e, 30)
   end
   FallToRim(e, 1.5, state, "move")
   Touchdown(e)
@@ -255,11 +251,7 @@ function Movers.PinkMover(e)
     thrown[#thrown + 1] = e:FireRotatingBullet("BoomerangBullet", e:GetTargetDirectionByDeg(),
                                                1.5, 1.0, 0)
     PlaySound("EnemyShoot")
-    for _ = 1, 60 do
-      e.vh = 0
-      e.vr = 0
-      Step()
-    end
+    StandStill(e, 60)
     if #thrown > 1 then
       e:EndObject(table.remove(thrown, 1))
     end

@@ -128,7 +128,7 @@ local function PlayWave(game, wave)
   game:StartWaveEndScoreCounting()
   WaitWhile(function() return game:IsCountingWaveEndScore() end)
   game:SavePlayerEnergy()
-  GameSound.PlayMusic(StageMusic)
+  if wave < LastWave then GameSound.PlayMusic(StageMusic) end
 end
 
 local function ClearStage(game)
