@@ -13,6 +13,7 @@
 #include "game/game.h"
 #include "kit/window.h"
 #include "resources/file_load_manager.h"
+#include "resources/ini_loader.h"
 #include "resources/init_datas.h"
 #include "resources/normal_folder_loader.h"
 #include "script/enemy_mover_manager.h"
@@ -51,7 +52,7 @@ class InitManagers : public stage_test::StageScripts {
           "Property{kind=ActionFile;version=1.0;}ActionData{size=32;ActionDataUnit{tag=idol;"
           "graphic_filename=sheet.png;interval=4;repeat_flag=1;}}");
     Write("action_list.csv", "Hero,idle.act\n");
-    Settings(320);
+    Settings("DrawWidth = 320\n");
     kit::win::SetSurface(320, 240, 32, 60);
     ASSERT_EQ(kit::win::Start(), 0);
   }
@@ -59,9 +60,10 @@ class InitManagers : public stage_test::StageScripts {
     StageScripts::TearDown();
     kit::win::Stop();
   }
-  void Settings(int draw_width) {
-    dir_.Write("velmora.ini", "[Init]\nDrawWidth = " + std::to_string(draw_width) +
-                                  "\nDrawHeight = 240\n[System]\nFileMode = 0\n");
+  void Settings(const std::string& draw_width) {
+    dir_.Write("velmora.ini",
+               "[Init]\n" + draw_width + "DrawHeight = 240\n[System]\nFileMode = 0\n");
+    INILoader::Store().clear();
     InitDatas::LoadInitData();
   }
   void Remove(const std::string& name) {
@@ -82,7 +84,9 @@ TEST_F(InitManagers, EveryManagerComesUpInItsOrder) {
   const std::vector<size_t> places = Places(log);
   for (size_t i = 0; i < places.size(); ++i) {
     ASSERT_NE(places[i], std::string::npos) << kInitialised[i];
-    if (i > 0) EXPECT_LT(places[i - 1], places[i]) << kInitialised[i];
+    if (i > 0) {
+      EXPECT_LT(places[i - 1], places[i]) << kInitialised[i];
+    }
   }
   EXPECT_TRUE(EventManager::GetInstance().initialized());
   EXPECT_EQ(InitFuncs::PrepareManagers(), 0);
@@ -139,7 +143,7 @@ TEST_P(InitManagersFailing, StopsAtTheBrokenStepWithItsCode) {
   if (what == "no message text") Remove("message_text.txt");
   if (what == "broken event script") Write("event_def.lua", "function Process(\n");
   if (what == "broken trigger script") Write("trigger_def.lua", "function Excute(\n");
-  if (what == "screen too wide") Settings(1 << 20);
+  if (what == "no draw width") Settings("");
   if (what == "broken initializer script") Write("game_init_def.lua", "return (\n");
   LoadFiles();
   logging::Capture log;
@@ -153,15 +157,19 @@ TEST_P(InitManagersFailing, StopsAtTheBrokenStepWithItsCode) {
         log.Contains("EventManagerの初期化に失敗しました。LuaStateの初期化に失敗しました。(" +
                      std::string(what == "broken event script" ? "-2" : "-1") + ")\n"));
   }
-  if (broken.first_missing <= 4) EXPECT_FALSE(EffectManager::GetInstance().IsInitialized());
-  if (broken.first_missing <= 8) EXPECT_FALSE(CharacterManager::GetInstance().IsActive());
+  if (broken.first_missing <= 4) {
+    EXPECT_FALSE(EffectManager::GetInstance().IsInitialized());
+  }
+  if (broken.first_missing <= 8) {
+    EXPECT_FALSE(CharacterManager::GetInstance().IsActive());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, InitManagersFailing,
     ::testing::Values(Broken{"no mover script", -3, 1}, Broken{"no wave file", -4, 2},
                       Broken{"no message text", -7, 5}, Broken{"broken trigger script", -8, 6},
-                      Broken{"broken event script", -8, 6}, Broken{"screen too wide", -12, 9},
+                      Broken{"broken event script", -8, 6}, Broken{"no draw width", -12, 9},
                       Broken{"broken initializer script", -13, 10}),
     [](const ::testing::TestParamInfo<Broken>& info) {
       std::string name;

@@ -14,13 +14,14 @@
 namespace {
 
 using stage_test::Eval;
-using stage_test::Run;
+using stage_test::RunLua;
 
 class Events : public stage_test::StageScripts {
  protected:
   void SetUp() override {
     StageScripts::SetUp();
     LoadFiles();
+    game_ = std::make_unique<Game>();
     ASSERT_EQ(events_.Init(), 0);
   }
 
@@ -33,16 +34,17 @@ class Events : public stage_test::StageScripts {
   std::string Started() { return Eval(events_.event_state(), "table.concat(Started, ' ')"); }
   std::string Asked() { return Eval(events_.trigger_state(), "table.concat(Asked, ' ')"); }
   void Answer(const std::string& trigger, int value) {
-    ASSERT_EQ(Run(events_.trigger_state(), "Answers['" + trigger + "'] = " + std::to_string(value)),
-              "");
+    ASSERT_EQ(
+        RunLua(events_.trigger_state(), "Answers['" + trigger + "'] = " + std::to_string(value)),
+        "");
   }
 
   EventManager events_;
-  Game game_;
+  std::unique_ptr<Game> game_;
 };
 
 TEST_F(Events, AFiredTriggerStartsItsEventsInOrderAndIsPooled) {
-  events_.SetGame(&game_);
+  events_.SetGame(game_.get());
   auto trigger = events_.CreateTrigger("Always");
   ASSERT_NE(trigger, nullptr);
   trigger->AddEvent("Mark", 1);
@@ -62,7 +64,7 @@ TEST_F(Events, AFiredTriggerStartsItsEventsInOrderAndIsPooled) {
 }
 
 TEST_F(Events, ATriggerWaitsUntilItsConditionHolds) {
-  events_.SetGame(&game_);
+  events_.SetGame(game_.get());
   events_.CreateTrigger("A")->AddEvent("Mark", 7);
   events_.AddPendingTriggers();
   for (int frame = 0; frame < 3; ++frame) EndFrame();
@@ -76,7 +78,7 @@ TEST_F(Events, ATriggerWaitsUntilItsConditionHolds) {
 }
 
 TEST_F(Events, RetiredTriggersAreReusedLastInFirstOutWithTheirIds) {
-  events_.SetGame(&game_);
+  events_.SetGame(game_.get());
   for (const char* name : {"A", "B", "C"}) events_.CreateTrigger(name);
   events_.AddPendingTriggers();
   Answer("B", 1);
@@ -92,7 +94,7 @@ TEST_F(Events, RetiredTriggersAreReusedLastInFirstOutWithTheirIds) {
 
 TEST_F(Events, ANegativeAnswerRetiresTheTriggerWithoutFiring) {
   logging::Capture log;
-  events_.SetGame(&game_);
+  events_.SetGame(game_.get());
   events_.CreateTrigger("Broken")->AddEvent("Mark", 1);
   events_.AddPendingTriggers();
   EndFrame();
@@ -107,7 +109,7 @@ TEST_F(Events, TriggersAreRefusedForUnknownNamesAndWithoutAGame) {
   EXPECT_EQ(events_.CreateTrigger("Always"), nullptr);
   EXPECT_TRUE(
       log.Contains("In EventManager::CreateTrigger Triggerの作成に失敗しました。(name=Always)\n"));
-  events_.SetGame(&game_);
+  events_.SetGame(game_.get());
   EXPECT_EQ(events_.CreateTrigger("Nowhere"), nullptr);
   EXPECT_TRUE(
       log.Contains("EventManager::CreateTrigger 存在しないトリガーが指定されました。(Nowhere)\n"));
@@ -115,7 +117,7 @@ TEST_F(Events, TriggersAreRefusedForUnknownNamesAndWithoutAGame) {
 }
 
 TEST_F(Events, ClearingTriggersPoolsTheActiveAndDropsThePending) {
-  events_.SetGame(&game_);
+  events_.SetGame(game_.get());
   events_.CreateTrigger("Never");
   events_.CreateTrigger("Never");
   events_.AddPendingTriggers();
@@ -129,7 +131,7 @@ TEST_F(Events, ClearingTriggersPoolsTheActiveAndDropsThePending) {
 }
 
 TEST_F(Events, ResetDropsEverythingAndIdsStartFromZero) {
-  events_.SetGame(&game_);
+  events_.SetGame(game_.get());
   for (int i = 0; i < 3; ++i) events_.CreateTrigger("Never");
   events_.AddPendingTriggers();
   events_.ClearTriggers();
@@ -142,7 +144,7 @@ TEST_F(Events, ResetDropsEverythingAndIdsStartFromZero) {
 }
 
 TEST_F(Events, AFailingProcessIsLoggedEveryFrameAndPlayGoesOn) {
-  ASSERT_EQ(Run(events_.event_state(), "function Process()\n  error('story broke')\nend"), "");
+  ASSERT_EQ(RunLua(events_.event_state(), "function Process()\n  error('story broke')\nend"), "");
   logging::Capture log;
   for (int frame = 0; frame < 3; ++frame) events_.Update();
   const std::string line =
@@ -160,7 +162,7 @@ TEST_F(Events, AFailingProcessIsLoggedEveryFrameAndPlayGoesOn) {
 
 TEST_F(Events, EventsRunInProcessAndUnknownOnesAreLogged) {
   logging::Capture log;
-  events_.SetGame(&game_);
+  events_.SetGame(game_.get());
   EXPECT_GE(events_.CreateEvent("Tick", 3), 0);
   for (int frame = 0; frame < 4; ++frame) events_.Update();
   EXPECT_EQ(Eval(events_.event_state(), "Ticks"), "4");
@@ -170,21 +172,21 @@ TEST_F(Events, EventsRunInProcessAndUnknownOnesAreLogged) {
 }
 
 TEST_F(Events, ErrorsOutsideProcessStopTheGame) {
-  ASSERT_EQ(Run(events_.event_state(), "function GetCount() return 'many' end"), "");
+  ASSERT_EQ(RunLua(events_.event_state(), "function GetCount() return 'many' end"), "");
   EXPECT_THROW(events_.CreateEvent("Mark", 0), ScriptError);
-  ASSERT_EQ(Run(events_.trigger_state(), "function ExcuteTrigger() error('bad') end"), "");
-  events_.SetGame(&game_);
+  ASSERT_EQ(RunLua(events_.trigger_state(), "function ExcuteTrigger() error('bad') end"), "");
+  events_.SetGame(game_.get());
   events_.CreateTrigger("Never");
   events_.AddPendingTriggers();
   EXPECT_THROW(events_.ExecuteTriggers(), ScriptError);
-  ASSERT_EQ(Run(events_.trigger_state(), "CheckTriggerNameExistence = nil"), "");
+  ASSERT_EQ(RunLua(events_.trigger_state(), "CheckTriggerNameExistence = nil"), "");
   EXPECT_THROW(events_.CreateTrigger("Never"), ScriptError);
 }
 
 TEST_F(Events, ScriptsGetTheBoundGameOrNilAndLoseItWhenAnotherIsBound) {
   events_.CreateEvent("Mark", 0);
   EXPECT_EQ(Eval(events_.event_state(), "GameGiven"), "false");
-  events_.SetGame(&game_);
+  events_.SetGame(game_.get());
   events_.CreateEvent("Keep", 0);
   events_.Update();
   EXPECT_EQ(Eval(events_.event_state(), "GameGiven"), "true");

@@ -16,7 +16,7 @@
 namespace {
 
 using stage_test::Eval;
-using stage_test::Run;
+using stage_test::RunLua;
 
 struct StateCloser {
   void operator()(lua_State* state) const { lua_close(state); }
@@ -170,7 +170,7 @@ TEST(ScriptStates, CharactersAreDrivenFromTheEventAndInitializerStates) {
     auto hero = std::make_shared<Character>(10, 0, 1, "Hero", 1.0);
     ASSERT_TRUE(lua_binding::PushShared(state.get(), hero));
     lua_setglobal(state.get(), "hero");
-    EXPECT_EQ(Run(state.get(), R"(
+    EXPECT_EQ(RunLua(state.get(), R"(
       assert(hero:StartAction("run") == 0)
       hero:ChangeMode(Character.Control)
       hero:ChangeDirection(Character.LEFT)
@@ -181,10 +181,10 @@ TEST(ScriptStates, CharactersAreDrivenFromTheEventAndInitializerStates) {
     EXPECT_TRUE(hero->reverse());
     EXPECT_EQ(hero->t, 45);
     if (make == &script_states::CreateEventState) {
-      EXPECT_EQ(Run(state.get(), "hero:SetReverse(false)"), "");
+      EXPECT_EQ(RunLua(state.get(), "hero:SetReverse(false)"), "");
       EXPECT_FALSE(hero->reverse());
     }
-    EXPECT_NE(Run(state.get(), "hero:ChangeMode('Control')"), "") << "a mode is a number";
+    EXPECT_NE(RunLua(state.get(), "hero:ChangeMode('Control')"), "") << "a mode is a number";
   }
 }
 

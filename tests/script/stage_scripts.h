@@ -13,6 +13,8 @@
 #include <string>
 
 #include "resources/file_load_manager.h"
+#include "resources/ini_loader.h"
+#include "resources/init_datas.h"
 #include "resources/normal_folder_loader.h"
 #include "support/scratch_dir.h"
 
@@ -26,7 +28,7 @@ inline std::string ReadFixture(const std::string& name) {
 }
 
 // Runs `code` in `state` as the chunk "case.lua"; the error message, or "".
-inline std::string Run(lua_State* state, const std::string& code) {
+inline std::string RunLua(lua_State* state, const std::string& code) {
   const int top = lua_gettop(state);
   std::string error;
   if (luaL_loadbuffer(state, code.data(), code.size(), "case.lua") != 0 ||
@@ -55,6 +57,11 @@ inline std::string Eval(lua_State* state, const std::string& expression) {
 class StageScripts : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The game scene reads the drawing size.
+    dir_.Write("velmora.ini",
+               "[Init]\nDrawWidth = 320\nDrawHeight = 240\n[System]\nFileMode = 0\n");
+    INILoader::Store().clear();
+    InitDatas::LoadInitData();
     Write("coroutine_manager.lua", ReadFixture("coroutine_manager.lua"));
     for (const char* name : {"trigger_def.lua", "event_def.lua", "game_init_def.lua"}) {
       Write(name, ReadFixture(std::string("stage/") + name));
