@@ -87,6 +87,13 @@ TEST_F(GameApi, EventCharactersAndObjectsFromBothStates) {
       assert(foe ~= nil and foe.t == 90 and foe.r == 300, "placed at (t, r)")
       foe:ChangeMode(Character.Control)
       assert(foe:StartAction("idol") == 0)
+      foe:ChangeDirection(Character.RIGHT)
+      foe.rotation, foe.rota_vel, foe.vh, foe.vr = 30, 2, 1.5, -1
+      assert(foe.rotation == 30 and foe.rota_vel == 2 and foe.vh == 1.5 and foe.vr == -1)
+      foe:AddGravity(0.5)
+      for _, ask in ipairs({"GetTargetT", "GetTargetR", "GetTargetDistance", "GetTargetTFromMe"}) do
+        assert(type(foe[ask](foe)) == "number", ask)
+      end
       assert(game:ResistEventCharacterToManager("Foe" .. Tag) == 0)
       assert(game:UnresistEventCharacterFromManager("Foe" .. Tag) == 0)
       assert(game:ChangeCameraTargetFromEveChr("Foe" .. Tag, true) == 0)
@@ -108,6 +115,13 @@ TEST_F(GameApi, EventCharactersAndObjectsFromBothStates) {
   EXPECT_EQ(RunLua(E(), R"lua(
     local foe = game:GetEventCharacter("FoeE")
     foe:SetReverse(true)
+    foe:StartLinearMove(Vector2D(100, 300), 10)
+    assert(foe:IsAutoMoving())
+    foe:StartHermiteMove(Vector2D(110, 300), Vector2D(1, 0), Vector2D(0, 1), 10)
+    local points = std_vector()
+    points:push_back(Vector2D(95, 320))
+    foe:StartBezierMove(Vector2D(120, 300), points, 60)
+    assert(foe:IsAutoMoving())
     assert(game:DetachEventCharacter("SecondE") == 0)
     assert(game:DetachEventCharacter("SecondE") == -1)
     assert(game:EndEventCharacter("FoeE") == 0)
