@@ -26,6 +26,8 @@ class EventManager {
 
   // 0, -1 (the trigger state failed) or -2 (the event state failed).
   int Init();
+  // Each binding cuts the scripts off from the game bound before: a script that kept that one
+  // gets a Lua error instead of reaching a scene that may be gone.
   void SetGame(Game* game);
   // Active triggers go back to the pool, pending ones are dropped.
   void ClearTriggers();
@@ -42,14 +44,20 @@ class EventManager {
   void RemoveFinishedTriggers();
 
   Game* game() const { return game_; }
+  // The bound game as the scripts get it: valid while it stays bound, null when none is.
+  std::shared_ptr<Game> GameForScripts() const;
   lua_State* event_state() const { return event_holder_->state(); }
   lua_State* trigger_state() const { return trigger_holder_->state(); }
   bool initialized() const { return initialized_; }
   std::size_t ActiveTriggerCount() const { return triggers_.size(); }
   std::size_t PendingTriggerCount() const { return pending_.size(); }
   std::size_t PooledTriggerCount() const { return pool_.size(); }
+  int next_trigger_id() const { return next_trigger_id_; }
 
  private:
+  // Empties a retired trigger and puts it on the pool.
+  void Retire(Trigger& trigger, const std::shared_ptr<Trigger>& held);
+
   Game* game_ = nullptr;
   std::unique_ptr<LuaStateHolder> event_holder_;
   std::unique_ptr<LuaStateHolder> trigger_holder_;
@@ -59,4 +67,6 @@ class EventManager {
   std::list<int> finished_;
   std::list<std::shared_ptr<Trigger>> pool_;
   bool initialized_ = false;
+  // Lives as long as the current binding; the scripts' view of the game shares it.
+  std::shared_ptr<int> binding_;
 };

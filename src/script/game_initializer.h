@@ -28,5 +28,8 @@ class GameInitializer {
   lua_State* state() const { return holder_->state(); }
 
  private:
+  // The game as the initializer script gets it (see EventManager::SetGame).
+  static std::shared_ptr<Game> ScriptView(Game* game);
+
   std::unique_ptr<LuaStateHolder> holder_;
 };

@@ -3,5 +3,8 @@
 #include "script/event_manager.h"
 
 void Trigger::Fire() {
-  for (const auto& [event, param] : events_) EventManager::GetInstance().CreateEvent(event, param);
+  EventManager& manager = manager_ != nullptr ? *manager_ : EventManager::GetInstance();
+  // A started event may run at once and end the game, which empties this trigger: walk a copy.
+  const auto events = events_;
+  for (const auto& [event, param] : events) manager.CreateEvent(event, param);
 }

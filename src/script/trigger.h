@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+class EventManager;
 class Game;
 
 class Trigger {
@@ -31,4 +32,6 @@ class Trigger {
   bool in_use_ = false;
   std::vector<std::pair<std::string, int>> events_;
   std::string name_;
+  // The manager that made it, whose event state runs the events.
+  EventManager* manager_ = nullptr;
 };
