@@ -11,6 +11,8 @@ namespace {
 
 // What "ExcuteTrigger" answers for a trigger whose condition holds.
 constexpr int kTriggerFires = 1;
+// What CreateEvent answers while the event scripts are not loaded.
+constexpr int kNoScripts = -1;
 
 }  // namespace
 
@@ -93,9 +95,13 @@ void EventManager::Update() {
 }
 
 int EventManager::CreateEvent(const std::string& name, int param) {
-  const int result =
-      script_call::CallGlobal<int>(event_state(), "CreateEvent", name, GameForScripts(), param);
-  script_call::CallGlobal<int>(event_state(), "GetCount");
+  // Without its scripts (before Init) no event exists.
+  int result = kNoScripts;
+  if (event_state() != nullptr) {
+    result =
+        script_call::CallGlobal<int>(event_state(), "CreateEvent", name, GameForScripts(), param);
+    script_call::CallGlobal<int>(event_state(), "GetCount");
+  }
   if (result < 0) {
     Log("EventManager::CreateEvent 存在しないイベントが指定されました。(%d,%s)\n", result,
         name.c_str());
@@ -104,7 +110,8 @@ int EventManager::CreateEvent(const std::string& name, int param) {
 }
 
 std::shared_ptr<Trigger> EventManager::CreateTrigger(const std::string& name) {
-  if (!script_call::CallGlobal<bool>(trigger_state(), "CheckTriggerNameExistence", name)) {
+  if (trigger_state() == nullptr ||
+      !script_call::CallGlobal<bool>(trigger_state(), "CheckTriggerNameExistence", name)) {
     Log("EventManager::CreateTrigger 存在しないトリガーが指定されました。(%s)\n", name.c_str());
     return nullptr;
   }
@@ -128,6 +135,7 @@ std::shared_ptr<Trigger> EventManager::CreateTrigger(const std::string& name) {
 }
 
 void EventManager::ExecuteTriggers() {
+  if (trigger_state() == nullptr) return;
   // A fired event may create or clear triggers meanwhile: decide the ones active now.
   std::vector<std::shared_ptr<Trigger>> active;
   active.reserve(triggers_.size());

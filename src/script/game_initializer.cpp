@@ -41,10 +41,11 @@ int GameInitializer::InitializeGame(Game* game, const std::string& id, const std
                                     int event_param) {
   const char* id_text = id.c_str();
   const char* event_text = event.c_str();
-  if (!script_call::CallGlobal<bool>(state(), "CheckInitializerExistence", id)) {
-    Log("GameInitializer "
-        "ゲームシーンの初期化に失敗しました。指定された初期化IDが存在しません。(ID:%"
-        "s,eve:%s,eve_param:%d)\n",
+  // Without its script (before Init) no initializer exists.
+  if (state() == nullptr ||
+      !script_call::CallGlobal<bool>(state(), "CheckInitializerExistence", id)) {
+    Log("GameInitializer ゲームシーンの初期化に失敗しました。"
+        "指定された初期化IDが存在しません。(ID:%s,eve:%s,eve_param:%d)\n",
         id_text, event_text, event_param);
     return -1;
   }

@@ -8,6 +8,7 @@
 
 #include "base/log.h"
 #include "game/game.h"
+#include "script/game_initializer.h"
 #include "script/script_call.h"
 #include "stage_scripts.h"
 
@@ -218,6 +219,18 @@ TEST_F(Events, ScriptsGetTheBoundGameOrNilAndLoseItWhenAnotherIsBound) {
   EXPECT_NE(Eval(events_.event_state(), "Kept:CheckEnemyCountZero()").find("error: "),
             std::string::npos)
       << "a game kept from before must not be reached";
+}
+
+TEST_F(Events, BeforeTheScriptsAreLoadedNoEventOrTriggerExists) {
+  EventManager idle;
+  idle.SetGame(game_.get());
+  EXPECT_EQ(idle.CreateEvent("Mark", 0), -1);
+  EXPECT_EQ(idle.CreateTrigger("Always"), nullptr);
+  idle.Update();
+  idle.ExecuteTriggers();
+  idle.Reset();
+  GameInitializer no_stage;
+  EXPECT_EQ(no_stage.InitializeGame(game_.get(), "Fine", "NULL", 0), -1);
 }
 
 TEST_F(Events, BrokenScriptsFailInitWithTheStateThatFailed) {
