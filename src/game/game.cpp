@@ -391,6 +391,10 @@ void Game::DrawOverlays() {
 void Game::AddCheckValues(CheckValues& out) const {
   out.AddUnsigned("score", score_.Get());
   out.AddInteger("wave_score", WaveCounters::GetInstance().GetWaveScore());
+  const WaveCounters& wave = WaveCounters::GetInstance();
+  out.AddInteger("wave_defeated", wave.GetWaveDefeated());
+  out.AddInteger("wave_exploded", wave.GetWaveExploded());
+  out.AddInteger("wave_shots", wave.GetWaveShots());
   out.AddUnsigned("characters", characters_->characters().size());
   if (player_ == nullptr) return;
   out.AddInteger("player_hp", player_->hp());
