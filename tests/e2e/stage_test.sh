@@ -50,11 +50,13 @@ if [ -n "${VELMORA_STAGE_SHOTS:-}" ]; then
 fi
 
 # 2. The recording's last check holds what the stage must have come to: both waves' enemies
-#    gone from the world, the player alive.
+gone from the world, the player alive.
 last_frame="$(grep '^check ' "$replay" | tail -1 | cut -d' ' -f2)"
 last_value() { grep "^check $last_frame $1 " "$replay" | cut -d' ' -f4; }
 [ -n "$last_frame" ] || fail "the replay has no check values"
 [ "$(last_value player_hp)" -gt 0 ] 2>/dev/null || fail "player_hp at the end: $(last_value player_hp)"
+gone=$(($(last_value wave_exploded) + $(last_value wave_defeated)))
+[ "$gone" -eq 5 ] || fail "wanted the 5 enemies of both waves gone, the checks say $gone"
 
 # 3. Without --stage the program does what it did before: no game starts.
 stage_folder "$work/plain"
