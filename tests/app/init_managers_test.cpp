@@ -146,6 +146,9 @@ TEST_P(InitManagersFailing, StopsAtTheBrokenStepWithItsCode) {
   if (what == "no draw width") Settings("");
   if (what == "broken initializer script") Write("game_init_def.lua", "return (\n");
   LoadFiles();
+  // A manager an earlier test of this process brought up stays up; only fresh ones tell.
+  const bool effects_fresh = !EffectManager::GetInstance().IsInitialized();
+  const bool characters_fresh = !CharacterManager::GetInstance().IsActive();
   logging::Capture log;
   EXPECT_EQ(InitFuncs::InitManagers(), broken.code);
   const std::vector<size_t> places = Places(log);
@@ -157,10 +160,10 @@ TEST_P(InitManagersFailing, StopsAtTheBrokenStepWithItsCode) {
         log.Contains("EventManagerの初期化に失敗しました。LuaStateの初期化に失敗しました。(" +
                      std::string(what == "broken event script" ? "-2" : "-1") + ")\n"));
   }
-  if (broken.first_missing <= 4) {
+  if (effects_fresh && broken.first_missing <= 4) {
     EXPECT_FALSE(EffectManager::GetInstance().IsInitialized());
   }
-  if (broken.first_missing <= 8) {
+  if (characters_fresh && broken.first_missing <= 8) {
     EXPECT_FALSE(CharacterManager::GetInstance().IsActive());
   }
 }

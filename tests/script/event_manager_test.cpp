@@ -23,6 +23,9 @@ class Events : public stage_test::StageScripts {
     LoadFiles();
     game_ = std::make_unique<Game>();
     ASSERT_EQ(events_.Init(), 0);
+    // The game's own manager, as the game's methods reach it: fresh for every test.
+    events_.Reset();
+    ASSERT_EQ(RunLua(events_.event_state(), "Resets = 0"), "");
   }
 
   // The end of a frame as the game scene runs it.
@@ -39,7 +42,12 @@ class Events : public stage_test::StageScripts {
         "");
   }
 
-  EventManager events_;
+  void TearDown() override {
+    events_.SetGame(nullptr);
+    StageScripts::TearDown();
+  }
+
+  EventManager& events_ = EventManager::GetInstance();
   std::unique_ptr<Game> game_;
 };
 
@@ -61,6 +69,20 @@ TEST_F(Events, AFiredTriggerStartsItsEventsInOrderAndIsPooled) {
   EXPECT_FALSE(trigger->in_use());
   EXPECT_TRUE(trigger->events().empty());
   EXPECT_EQ(trigger->game(), nullptr);
+}
+
+TEST_F(Events, ATriggerMadeByAnEventIsDecidedFromTheNextFrame) {
+  events_.SetGame(game_.get());
+  events_.CreateEvent("MakeTrigger", 0);
+  events_.Update();
+  EXPECT_EQ(events_.PendingTriggerCount(), 1u);
+  EndFrame();
+  EXPECT_EQ(Asked(), "");
+  events_.Update();
+  EndFrame();
+  EXPECT_EQ(Asked(), "Always");
+  EXPECT_EQ(Started(), "MakeTrigger/0 Mark/0");
+  EXPECT_EQ(events_.ActiveTriggerCount(), 0u);
 }
 
 TEST_F(Events, ATriggerWaitsUntilItsConditionHolds) {

@@ -23,6 +23,11 @@ end
 
 function Events.Mark(game, param) end
 
+-- Asks for a trigger that fires at once and starts "Mark".
+function Events.MakeTrigger(game, param)
+  game:CreateSingleEventTrigger("Always", "Mark")
+end
+
 function InitEveMgr()
   Resets = Resets + 1
   running = {}
