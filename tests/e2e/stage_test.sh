@@ -50,7 +50,7 @@ if [ -n "${VELMORA_STAGE_SHOTS:-}" ]; then
 fi
 
 # 2. The recording's last check holds what the stage must have come to: both waves' enemies
-gone from the world, the player alive.
+#    gone from the world, the player alive.
 last_frame="$(grep '^check ' "$replay" | tail -1 | cut -d' ' -f2)"
 last_value() { grep "^check $last_frame $1 " "$replay" | cut -d' ' -f4; }
 [ -n "$last_frame" ] || fail "the replay has no check values"

@@ -152,6 +152,7 @@ class GameTest : public ::testing::Test {
     game_ = std::make_unique<Game>(std::move(host));
   }
   void TearDown() override {
+    if (game_->IsInitialized()) game_->End();
     game_.reset();
     CharacterManager::GetInstance().Reset();
     LaserManager::GetInstance().Reset();
