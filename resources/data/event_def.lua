@@ -121,7 +121,7 @@ local function PlayWave(game, wave)
     error("wave " .. wave .. " is not in EnemyGenData.das")
   end
   game:StartEnemyGeneration()
-  game:CreateTextWindowInTop(WaveMessageBase + wave)
+  game:CreateTextWindow(WaveMessageBase + wave)
   AwaitTrigger(game, "WaveCleared", wave)
 
   GameSound.PlayNoLoopMusic("WaveClear")

@@ -81,12 +81,10 @@ Game::Game(std::unique_ptr<GameHost> host)
   data_ = std::make_shared<DataContainer>();
 }
 
-Game::~Game() {
-  if (checks_added_) CheckValueSources::GetInstance().Remove(this);
-  // A game dropped without End must not leave the event manager pointing at it.
-  if (events_->game() == this) events_->SetGame(nullptr);
-  CloseFonts();
-}
+// Nothing of the process-wide managers is touched here: a game still running when the program
+// exits goes with the scene manager, after the managers it would reach have gone. End is where
+// the scene lets go of them.
+Game::~Game() = default;
 
 void Game::OpenFonts() {
   CloseFonts();
@@ -247,7 +245,10 @@ int Game::End() {
 
   if (checks_added_) CheckValueSources::GetInstance().Remove(this);
   checks_added_ = false;
+  CloseFonts();
   ResetManager();
+  // The scene goes away after this; scripts must not reach it through the event manager.
+  if (events_->game() == this) events_->SetGame(nullptr);
   return 0;
 }
 
@@ -391,6 +392,10 @@ void Game::DrawOverlays() {
 void Game::AddCheckValues(CheckValues& out) const {
   out.AddUnsigned("score", score_.Get());
   out.AddInteger("wave_score", WaveCounters::GetInstance().GetWaveScore());
+  const WaveCounters& wave = WaveCounters::GetInstance();
+  out.AddInteger("wave_defeated", wave.GetWaveDefeated());
+  out.AddInteger("wave_exploded", wave.GetWaveExploded());
+  out.AddInteger("wave_shots", wave.GetWaveShots());
   out.AddUnsigned("characters", characters_->characters().size());
   if (player_ == nullptr) return;
   out.AddInteger("player_hp", player_->hp());

@@ -172,8 +172,8 @@ TEST_F(ShippedData, EveryTalkOfTheEventsPlaysToItsEnd) {
     int message;
     std::vector<int> pushes;
   };
-  std::vector<Talk> talks = {{EventConstant("OpeningMessage"), kDecide},
-                             {EventConstant("ClearMessage"), kDecide}};
+  std::vector<Talk> talks = {{EventConstant("OpeningMessage"), {kDecide}},
+                             {EventConstant("ClearMessage"), {kDecide}}};
   const int base = EventConstant("WaveMessageBase");
   for (int wave = 1; wave <= EventConstant("LastWave"); ++wave) talks.push_back({base + wave, {}});
   for (const Talk& talk : talks) {

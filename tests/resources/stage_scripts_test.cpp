@@ -250,11 +250,11 @@ TEST_F(StageScripts, ANewGamePlaysEveryWaveAndEndsInTheClear) {
   ASSERT_EQ(Run("StartGame(1) RunFrames(6000)"), "");
   EXPECT_EQ(CallsOf({"Talk", "Banner", "SetWave", "StartWave", "WaveScore", "SaveEnergy", "Result",
                      "GameCleared", "GameOvered", "Continue"}),
-            (std::vector<std::string>{"Talk 1",    "Banner 1",   "SetWave 1",  "StartWave",
-                                      "WaveScore", "SaveEnergy", "Banner 2",   "SetWave 2",
-                                      "StartWave", "WaveScore",  "SaveEnergy", "Banner -5",
-                                      "SetWave 3", "StartWave",  "WaveScore",  "SaveEnergy",
-                                      "Banner -7", "Talk 4",     "Result 1",   "GameCleared"}));
+            (std::vector<std::string>{
+                "Talk 1",     "Banner 1",  "SetWave 1", "StartWave", "Talk 11",    "WaveScore",
+                "SaveEnergy", "Banner 2",  "SetWave 2", "StartWave", "Talk 12",    "WaveScore",
+                "SaveEnergy", "Banner -5", "SetWave 3", "StartWave", "Talk 13",    "WaveScore",
+                "SaveEnergy", "Banner -7", "Talk 4",    "Result 1",  "GameCleared"}));
   // The player waits out the opening talk; the stage's own set-up comes first.
   EXPECT_EQ(CallsOf({"SetupBackGround", "Activate", "CameraOn", "Music", "Operable"}).at(0),
             "SetupBackGround");
@@ -302,7 +302,8 @@ TEST_F(StageScripts, ALostPlanetEndsTheGameAndItsDangerIsAnnouncedOnce) {
 TEST_F(StageScripts, AContinuedGameSkipsTheTalkAndStartsAtItsWave) {
   ASSERT_EQ(Run("World.continued = true StartGame(2) RunFrames(4000)"), "");
   EXPECT_EQ(CallsOf({"Talk", "SetWave", "GameCleared"}),
-            (std::vector<std::string>{"SetWave 2", "SetWave 3", "Talk 4", "GameCleared"}));
+            (std::vector<std::string>{"SetWave 2", "Talk 12", "SetWave 3", "Talk 13", "Talk 4",
+                                      "GameCleared"}));
   EXPECT_EQ(Printed(), "");
 }
 
