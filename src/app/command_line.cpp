@@ -53,6 +53,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       if (!has_value || args[i + 1].empty()) return Fail(arg + " needs a file name");
       (arg == "--record" ? line.run.replay.record : line.run.replay.play) = args[i + 1];
       ++i;
+    } else if (arg == "--stage") {
+      line.run.stage = true;
     } else if (arg == "--verify") {
       line.run.replay.verify = true;
     } else if (arg == "--screenshot") {
@@ -85,6 +87,8 @@ std::string UsageText(const std::string& program) {
          "  --headless            no window or sound (also VELMORA_HEADLESS=1)\n"
          "  --frames N            end normally after N frames\n"
          "  --unpaced             no vsync or frame pacing: run as fast as possible\n"
+         "  --stage               start a new game at once instead of the title; when the game\n"
+         "                        asks for a scene the program does not have, the run ends\n"
          "  --seed N              start the random numbers from N (0 to 4294967295)\n"
          "  --screenshot N:FILE   write the drawing surface after frame N to FILE (PNG);\n"
          "                        may be given more than once\n"

@@ -9,6 +9,7 @@
 #include "app/frame_rate_controller.h"
 #include "app/game_play_informations.h"
 #include "app/key.h"
+#include "app/screen_manager.h"
 #include "base/log.h"
 #include "kit/draw.h"
 #include "kit/input.h"
@@ -352,6 +353,14 @@ int Initialize(const StartOptions& options) {
     return kStartSettingsOrKit;
   }
   if (StartFileSystem() != 0) return kStartFileSystem;
+  if (InitManagers() != 0) {
+    Log("ファクトリの初期化に失敗しました。\n");
+    return kStartManagers;
+  }
+  if (PrepareManagers() != 0) {
+    Log("マネージャの準備に失敗しました。\n");
+    return kStartPrepare;
+  }
   // Everything has been turned into pictures, sounds and data; later reads go to the disk.
   FileLoadManager::GetInstance().UnloadAllFile();
   return kStartOk;
@@ -388,7 +397,8 @@ int Finalize(int end_kind) {
   sounds.StopMusic();
   Log("SoundManagerの終了処理が実行されました。\n");
 
-  // Ending the layer releases every picture, screen and sound with it.
+  if (kit::win::IsStarted()) ScreenManager::GetInstance().ReleaseScreens();
+  // Ending the layer releases every picture and sound with it.
   kit::win::Stop();
 
   if (g_keep_damaged_save) {

@@ -35,4 +35,12 @@ int InitFileSystem(int file_mode, int music_load_mode);
 // Loads every animation set of "animation_list.csv"; 0, or -1 when the list cannot be read.
 int LoadAnimationData();
 
+// The managers and factories in their fixed order; 0, or the code of the first step that
+// failed (the later managers are left as they were).
+int InitManagers();
+// Readies the screens for play (two screen buffers); 0.
+int PrepareManagers();
+// Empties what a finished game left in the managers; 0.
+int ClearManagers();
+
 }  // namespace InitFuncs

@@ -1,7 +1,11 @@
+#include "app/app_game_host.h"
 #include "app/scene_manager.h"
+#include "game/game.h"
 
 // The scenes the game can switch to, by the kind names that scenes and scripts ask for.
 const SceneManager::KindTable& SceneManager::BuiltinKinds() {
-  static const KindTable kinds = {};
+  static const KindTable kinds = {
+      {"Game", [] { return std::make_unique<Game>(std::make_unique<AppGameHost>()); }},
+  };
   return kinds;
 }

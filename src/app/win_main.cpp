@@ -57,6 +57,17 @@ bool RunFrame(LoopParts& parts, const LoopOptions& options) {
   return options.frame_limit == 0 || parts.counter.total_frames() < options.frame_limit;
 }
 
+// A new game as the title starts one: the normal stage from its first wave.
+void RequestNewGame(SceneManager& scenes) {
+  DataContainer& data = *scenes.Data();
+  data.Set("GameInitializerID", "NormalStageInitializer");
+  data.Set("GameStartEvent", "StartEvent");
+  data.Set("GameStartEventParam", 1);
+  data.Set("ContinueFlag", false);
+  Log("--stage: タイトルを飛ばしてゲームを開始します。\n");
+  scenes.RequestScene("Game", "NULL");
+}
+
 }  // namespace
 
 std::pair<int, int> ReportFrameException() {
@@ -132,7 +143,11 @@ int WinMain(const RunOptions& options) {
   SceneManager& scenes = SceneManager::GetInstance();
   scenes.SetRunning(true);
   Log("SceneManagerが初期化されました。\n");
-  scenes.RequestScene("Title", "NULL");
+  if (options.stage) {
+    RequestNewGame(scenes);
+  } else {
+    scenes.RequestScene("Title", "NULL");
+  }
 
   LoopParts parts{FrameRateController::GetInstance(),
                   counter,

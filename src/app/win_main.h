@@ -37,6 +37,8 @@ struct RunOptions {
   InitFuncs::StartOptions start;
   LoopOptions loop;
   ReplayOptions replay;
+  // Straight into a new game of the normal stage instead of the title.
+  bool stage = false;
 };
 
 // The parts the frame loop drives. The program uses the process-wide instances; tests hand

@@ -17,6 +17,13 @@ void RegisterVectorList(lua_State* state, const char* name);
 void RegisterObject(lua_State* state, StateKind kind);
 // "Enemy", derived from "Object", with its constants LEFT and RIGHT.
 void RegisterEnemy(lua_State* state);
+// "Character", derived from "Object": its constants LEFT, RIGHT, StandAlone and Control and
+// the methods the kind of state offers (event or initializer).
+void RegisterCharacter(lua_State* state, StateKind kind);
+// "Game": the methods the kind of state offers (trigger, event or initializer), with the
+// pause-kind constants in the event state. Characters and objects it answers must be
+// registered before it is called.
+void RegisterGame(lua_State* state, StateKind kind);
 // "SoundManager" with PlaySound, and the table "Manager" that answers it.
 void RegisterSoundManager(lua_State* state);
 // "GameSound": the music and sound functions the kind of state offers.

@@ -8,5 +8,11 @@ namespace script_states {
 
 // The state of the enemy movers.
 lua_State* CreateMoverState();
+// The state that decides triggers: it may only ask the game questions and print.
+lua_State* CreateTriggerState();
+// The state in which events run.
+lua_State* CreateEventState();
+// The state of the stage initializers.
+lua_State* CreateInitializerState();
 
 }  // namespace script_states

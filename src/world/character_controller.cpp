@@ -12,6 +12,7 @@ CharacterController& CharacterController::GetInstance() {
 
 int CharacterController::Reset() {
   created_count_ = 0;
+  frame_count_ = 0;
   characters_.clear();
   players_.clear();
   current_player_name_ = kNoPlayer;
@@ -78,4 +79,20 @@ void CharacterController::Cleanup() {
                                             !manager.IsRegistered(character->id());
                                    }),
                     characters_.end());
+}
+
+void CharacterController::Tick() {
+  if (frame_count_ % kCleanupInterval == 0) Cleanup();
+  ++frame_count_;
+}
+
+int CharacterController::LivingEnemyCount() const {
+  const CharacterManager& manager = CharacterManager::GetInstance();
+  int count = 0;
+  for (const auto& weak : characters_) {
+    auto character = weak.lock();
+    if (character == nullptr || character->kind() != CharacterBase::kEnemy) continue;
+    if (character->hp() > 0 && manager.IsRegistered(character->id())) ++count;
+  }
+  return count;
 }

@@ -39,16 +39,28 @@ class CharacterController {
   int ChangePlayer(const std::string& name);
   // Forgets characters that are gone or no longer registered with the character manager.
   void Cleanup();
+  // The game's once-a-frame tick: the clean-up runs on every 60th frame (the first included),
+  // so the list never grows with the dead of a long stage.
+  void Tick();
+
+  // Enemies of the list still in play: alive, and registered with the character manager.
+  // The list itself keeps the dead until the next clean-up and holds script-made players
+  // too, so its size is no count of enemies.
+  int LivingEnemyCount() const;
 
   const std::string& current_player_name() const { return current_player_name_; }
   std::shared_ptr<Character> current_player() const;
   size_t character_count() const { return characters_.size(); }
   int created_count() const { return created_count_; }
+  int frame_count() const { return frame_count_; }
 
  private:
   void Adopt(const std::shared_ptr<CharacterBase>& character);
 
+  static constexpr int kCleanupInterval = 60;
+
   int created_count_ = 0;
+  int frame_count_ = 0;
   std::vector<std::weak_ptr<CharacterBase>> characters_;
   std::map<std::string, std::shared_ptr<Character>> players_;
   std::string current_player_name_ = kNoPlayer;

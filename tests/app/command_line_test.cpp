@@ -10,6 +10,8 @@ TEST(CommandLine, OptionsAndErrors) {
   EXPECT_EQ(line.action, CommandLine::Action::kRun);
   EXPECT_TRUE(line.headless);
   EXPECT_TRUE(line.run.start.unpaced);
+  EXPECT_FALSE(line.run.stage);
+  EXPECT_TRUE(ParseCommandLine({"--stage", "--headless"}).run.stage);
   EXPECT_EQ(line.run.loop.frame_limit, 120u);
   ASSERT_EQ(line.run.loop.screenshots.size(), 2u);
   EXPECT_EQ(line.run.loop.screenshots[1].first, 90u);

@@ -1,0 +1,28 @@
+// The game scene's view of the running program: the process-wide keys, scene manager, screen
+// manager and play statistics.
+#pragma once
+
+#include <string>
+
+#include "game/game_host.h"
+
+class AppGameHost : public GameHost {
+ public:
+  bool IsKeyHeld(int logical_key) const override;
+  bool IsKeyPressed(int logical_key) const override;
+  bool IsRawKeyPressed(int code) const override;
+  // A kind this program has no scene for (the title, until there is one) leaves the game
+  // nowhere to go: the run then ends normally, as if the window had been closed.
+  void RequestScene(const std::string& kind) override;
+  void PushScreen() override;
+  void ApplyGlow() override;
+  void ClearManagers() override;
+  int GetHighScore() const override;
+  void SetHighScore(int score) override;
+  void AddGamePoints(int points) override;
+  void CountGameOver() override;
+  void CountContinue() override;
+  void CountClear() override;
+  void CountNoContinueClear() override;
+  LifetimeTotals& Totals() override;
+};
