@@ -176,6 +176,29 @@ void* CheckObject(lua_State* state, int index, const std::type_info& type, int a
   return object;
 }
 
+namespace {
+std::string& NotedTamper() {
+  static std::string what;
+  return what;
+}
+bool& TamperNoted() {
+  static bool noted = false;
+  return noted;
+}
+}  // namespace
+
+void NoteTamper(const std::string& what) {
+  if (TamperNoted()) return;
+  TamperNoted() = true;
+  NotedTamper() = what;
+}
+
+void RaiseNotedTamper() {
+  if (!TamperNoted()) return;
+  TamperNoted() = false;
+  throw cheat_detected(NotedTamper());
+}
+
 std::string Label(lua_State* state) {
   const char* owner = lua_tostring(state, lua_upvalueindex(1));
   const char* member = lua_tostring(state, lua_upvalueindex(2));

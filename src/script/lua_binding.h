@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/cheat_detected.h"
 #include "world/vector2d.h"
 
 namespace lua_binding {
@@ -87,6 +88,13 @@ T* Check(lua_State* state, int index, int argument) {
 // "Class:method" (or "Table.function") of the running function; the class is that of the
 // object the method was called on when there is one.
 std::string Label(lua_State* state);
+
+// A tamper found while a script had called into the game must end the program like anywhere
+// else, but a Lua error can be caught by the script itself (pcall, coroutine.resume). So the
+// binding notes it here and the game side raises it again once the script call returns.
+void NoteTamper(const std::string& what);
+// Raises the noted tamper as cheat_detected (and forgets it); nothing when none was noted.
+void RaiseNotedTamper();
 
 // Reading arguments, strictly by Lua type: a number where a number is asked, a string where a
 // string is asked, a boolean where a boolean is asked.
@@ -196,6 +204,9 @@ int Guard(lua_State* state, Body&& body) {
   std::string failure;
   try {
     return body();
+  } catch (const cheat_detected& e) {
+    NoteTamper(e.what());
+    failure = e.what();
   } catch (const std::exception& e) {
     failure = e.what();
   }

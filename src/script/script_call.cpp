@@ -55,7 +55,9 @@ int PrepareCall(lua_State* state, const char* name) {
 }
 
 void Run(lua_State* state, const char* name, int handler, int arguments) {
-  if (lua_pcall(state, arguments, 1, handler) == 0) return;
+  const int status = lua_pcall(state, arguments, 1, handler);
+  lua_binding::RaiseNotedTamper();
+  if (status == 0) return;
   const char* message = lua_tostring(state, -1);
   Log("Luaの関数\"%s\"の実行中にエラーが発生しました。\n%s\n", name,
       message != nullptr ? message : "");

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -51,14 +50,14 @@ std::string ReadData(const std::string& name) {
 
 // A number the event script sets at its top level, such as "LastWave = 3".
 int EventConstant(const std::string& name) {
-  std::smatch match;
   const std::string text = ReadData("event_def.lua");
-  const std::regex line("\n" + name + " = (-?[0-9]+)\n");
-  if (!std::regex_search(text, match, line)) {
+  const std::string key = "\n" + name + " = ";
+  const size_t at = text.find(key);
+  if (at == std::string::npos) {
     ADD_FAILURE() << name << " not found in event_def.lua";
     return -1;
   }
-  return std::stoi(match[1]);
+  return std::stoi(text.substr(at + key.size()));
 }
 
 class ShippedData : public ::testing::Test {

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "base/cheat_detected.h"
 #include "base/log.h"
 
 namespace {
@@ -85,3 +86,31 @@ TEST_F(ScriptCall, AResultOfTheWrongTypeCannotBeCast) {
 }
 
 }  // namespace
+
+namespace {
+
+int Tampered() { throw cheat_detected("score"); }
+
+}  // namespace
+
+// A tamper found inside a call from a script still ends the program, even when the script
+// catches the Lua error (as coroutine runners do).
+TEST_F(ScriptCall, ATamperInsideAScriptIsRaisedEvenWhenTheScriptCatchesIt) {
+  { lua_binding::TableBuilder(state_, "Probe").Function<&Tampered>("Tampered"); }
+  const std::string code =
+      "function Caught() local ok = pcall(Probe.Tampered) return ok and 1 or 0 end\n"
+      "function InCoroutine()\n"
+      "  local co = coroutine.create(function() Probe.Tampered() end)\n"
+      "  coroutine.resume(co)\n"
+      "  return 0\n"
+      "end\n"
+      "function Uncaught() Probe.Tampered() return 0 end\n";
+  ASSERT_EQ(luaL_loadbuffer(state_, code.data(), code.size(), "tamper.lua"), 0);
+  ASSERT_EQ(lua_pcall(state_, 0, 0, 0), 0);
+  for (const char* name : {"Caught", "InCoroutine", "Uncaught"}) {
+    SCOPED_TRACE(name);
+    EXPECT_THROW(script_call::CallGlobal<int>(state_, name), cheat_detected);
+    // Raised once: the next call runs normally.
+    EXPECT_EQ(script_call::CallGlobal<int>(state_, "Twice", 2), 4);
+  }
+}
