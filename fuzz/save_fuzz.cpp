@@ -1,8 +1,5 @@
-// The save file: deciphering, then reading the statistics.
-//
-// The first input byte chooses what the rest is. 0: the file as stored, loaded from disk.
-// Anything else: the deciphered bytes, handed to the reader behind the cipher (deciphering
-// takes most of the time of a load, and the fuzzer could not steer bytes through it).
+// The save file's statistics, from the deciphered bytes (deciphering takes most of the time of
+// a load, and the fuzzer could not steer bytes through it; save_file_fuzz covers the cipher).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -17,7 +14,8 @@
 
 namespace {
 
-// Writes the seeds of this target into `folder`, from saves the game itself writes.
+// Writes the seeds of both save targets into `folder` (".plain" for this one, ".sav" for the
+// other), from saves the game itself writes.
 void WriteSeeds(const std::string& folder) {
   GamePlayInformations fresh;
   GamePlayInformations played;
@@ -31,14 +29,12 @@ void WriteSeeds(const std::string& folder) {
   played.CountContinue();
   int number = 0;
   for (const GamePlayInformations* statistics : {&fresh, &played}) {
-    const std::string path = folder + "/written" + std::to_string(number++) + ".sav";
-    if (SaveGamePlayInformations(path.c_str(), *statistics) != 0) std::abort();
-    std::ifstream in(path, std::ios::binary);
+    const std::string path = folder + "/written" + std::to_string(number++);
+    if (SaveGamePlayInformations((path + ".sav").c_str(), *statistics) != 0) std::abort();
+    std::ifstream in(path + ".sav", std::ios::binary);
     const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::remove(path.c_str());
-    const std::string plain = save_cipher::Decipher(file, save_cipher::DecipherKey());
-    std::ofstream(path + ".file", std::ios::binary) << '\0' << file;
-    std::ofstream(path + ".plain", std::ios::binary) << '\1' << plain;
+    std::ofstream(path + ".plain", std::ios::binary)
+        << save_cipher::Decipher(file, save_cipher::DecipherKey());
   }
 }
 
@@ -54,21 +50,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size == 0) return 0;
-  const std::string rest(reinterpret_cast<const char*>(data) + 1, size - 1);
   GamePlayInformations statistics;
-  const GamePlayInformations before = statistics;
-  int result = 0;
-  if (data[0] != 0) {
-    result = ReadGamePlayInformations(rest, "fuzz.sav", statistics);
-  } else {
-    const std::string path = fuzz::WriteScratchFile(
-        "save_data.sav", reinterpret_cast<const uint8_t*>(rest.data()), rest.size());
-    result = LoadGamePlayInformations(path.c_str(), statistics);
-  }
+  statistics.SetHighScore(500);
+  const int result = ReadGamePlayInformations(
+      std::string(reinterpret_cast<const char*>(data), size), "fuzz.sav", statistics);
   // A refused save leaves the statistics as they were; a loaded one only holds what the game
   // could have written.
-  if (result != 0 && statistics.GetHighScore() != before.GetHighScore()) std::abort();
+  if (result != 0 && statistics.GetHighScore() != 500) std::abort();
   if (result == 0 && !statistics.IsPlausible()) std::abort();
   return 0;
 }

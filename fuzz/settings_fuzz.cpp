@@ -3,10 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "fuzz_support.h"
 #include "resources/ini_loader.h"
 #include "resources/init_datas.h"
+#include "resources/text_decode.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::SetUpQuietHeadless();
@@ -15,7 +17,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   IniSections store;
-  INILoader::Parse(std::string(reinterpret_cast<const char*>(data), size), store);
+  // As the file is read at start-up: decoded first.
+  INILoader::Parse(
+      text::DecodeResourceText(std::string_view(reinterpret_cast<const char*>(data), size)), store);
   for (const auto& [name, section] : store) {
     for (const auto& [key, value] : section) {
       try {
