@@ -7,9 +7,12 @@
 #include <boost/archive/binary_oarchive.hpp>
 #include <boost/serialization/split_member.hpp>
 #include <boost/serialization/version.hpp>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
+#include <string_view>
 
 #include "app/save_cipher.h"
 #include "base/log.h"
@@ -20,6 +23,10 @@ namespace {
 
 // A save of the game is a few hundred bytes; anything beyond this is not one of ours.
 constexpr uintmax_t kLargestSaveBytes = 4096;
+// How every save begins: the length (8 bytes, little-endian) and text of the archive's
+// signature. Checked before the archive reader sees the bytes, since it would first make room
+// for whatever length a damaged save claims for the signature, gigabytes if so.
+constexpr std::string_view kArchiveStart("\x16\0\0\0\0\0\0\0serialization::archive", 30);
 // The years a first start can be stamped with.
 constexpr int kFirstYear = 1900;
 constexpr int kLastYear = 9999;
@@ -178,16 +185,25 @@ int LoadGamePlayInformations(const char* path, GamePlayInformations& into) {
         static_cast<unsigned long long>(size));
     return -1;
   }
-  const std::string plain = save_cipher::Decipher(ReadWholeFile(path), save_cipher::DecipherKey());
-  if (plain.empty()) return -1;
+  return ReadGamePlayInformations(
+      save_cipher::Decipher(ReadWholeFile(path), save_cipher::DecipherKey()), path, into);
+}
+
+int ReadGamePlayInformations(const std::string& plain, const char* path,
+                             GamePlayInformations& into) {
+  if (plain.compare(0, kArchiveStart.size(), kArchiveStart) != 0) {
+    Log("セーブデータ\"%s\"は壊れているか、別の鍵で書かれています。\n", path);
+    return -1;
+  }
   // Read into a copy first: a save that breaks off half way leaves the statistics untouched.
   GamePlayInformations loaded = into;
   try {
     std::istringstream stream(plain);
     boost::archive::binary_iarchive archive(stream);
     archive >> loaded;
-  } catch (const std::exception&) {
-    return -1;  // not an archive of ours: damaged, or written with another key
+  } catch (const std::exception& error) {
+    Log("セーブデータ\"%s\"は壊れています。(%s)\n", path, error.what());
+    return -1;
   }
   // Damage inside a block deciphers to garbage that still reads as an archive.
   if (!loaded.IsPlausible()) {
@@ -200,25 +216,58 @@ int LoadGamePlayInformations(const char* path, GamePlayInformations& into) {
 
 namespace {
 
+// Says why a save failed and whether the last good save is still there to load next time.
+void LogFailedWrite(const char* path, const char* step, int error) {
+  std::error_code ignored;
+  if (std::filesystem::exists(path, ignored)) {
+    Log("セーブデータ\"%s\"を保存できませんでした。(%s:%s) "
+        "前回のセーブデータはそのまま残っています。\n",
+        path, step, std::strerror(error));
+  } else {
+    Log("セーブデータ\"%s\"を保存できませんでした。(%s:%s)\n", path, step, std::strerror(error));
+  }
+}
+
 // Writes the whole file under a temporary name beside it and renames it over the old save, so
 // a crash or a full disk never leaves a half-written save behind.
 int WriteWholeFile(const char* path, const std::string& bytes) {
   const std::string temporary = std::string(path) + ".tmp";
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return -2;
+  if (fd < 0) {
+    LogFailedWrite(path, "open", errno);
+    return -2;
+  }
   size_t written = 0;
   while (written < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+    if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
+      // A write that takes nothing without an error is a full disk all the same.
+      const int error = n < 0 ? errno : ENOSPC;
       ::close(fd);
       std::remove(temporary.c_str());
+      LogFailedWrite(path, "write", error);
       return -2;
     }
     written += static_cast<size_t>(n);
   }
-  const bool synced = ::fsync(fd) == 0;
-  if (::close(fd) != 0 || !synced || std::rename(temporary.c_str(), path) != 0) {
+  const char* step = nullptr;
+  int error = 0;
+  if (::fsync(fd) != 0) {
+    step = "fsync";
+    error = errno;
+  }
+  if (::close(fd) != 0 && step == nullptr) {
+    step = "close";
+    error = errno;
+  }
+  if (step == nullptr && std::rename(temporary.c_str(), path) != 0) {
+    step = "rename";
+    error = errno;
+  }
+  if (step != nullptr) {
     std::remove(temporary.c_str());
+    LogFailedWrite(path, step, error);
     return -2;
   }
   return 0;

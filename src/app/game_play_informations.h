@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "base/guarded.h"
 #include "world/wave_counters.h"
@@ -93,5 +94,8 @@ class GamePlayInformations : public LifetimeTotals {
 // Save: 0, -1 when the archive came out empty, -2 when the file cannot be written.
 int LoadGamePlayInformations(const char* path,
                              GamePlayInformations& into = GamePlayInformations::GetInstance());
+// The reading behind Load, from the deciphered bytes; `path` names the file in the log.
+int ReadGamePlayInformations(const std::string& plain, const char* path,
+                             GamePlayInformations& into);
 int SaveGamePlayInformations(
     const char* path, const GamePlayInformations& from = GamePlayInformations::GetInstance());

@@ -1,6 +1,7 @@
 #include "message/speaker_data.h"
 
 #include <charconv>
+#include <limits>
 
 #include "base/log.h"
 #include "kit/screen.h"
@@ -61,10 +62,15 @@ void AddExpression(SpeakerData& speaker, const std::string& id, const DataBlock:
   int column = 0;
   int row = 0;
   const bool numbers = ParseWholeInt(record[1], &column) && ParseWholeInt(record[2], &row);
-  const int picture =
-      numbers ? kit::screen::Sub(sheet, column * size.cell_width, row * size.cell_height,
-                                 size.cell_width, size.cell_height)
-              : -1;
+  // A cell so far out that its corner is past what an int holds lies on no sheet.
+  const long long x = static_cast<long long>(column) * size.cell_width;
+  const long long y = static_cast<long long>(row) * size.cell_height;
+  const bool on_sheet = x >= 0 && y >= 0 && x <= std::numeric_limits<int>::max() &&
+                        y <= std::numeric_limits<int>::max();
+  const int picture = numbers && on_sheet
+                          ? kit::screen::Sub(sheet, static_cast<int>(x), static_cast<int>(y),
+                                             size.cell_width, size.cell_height)
+                          : -1;
   if (picture < 0) {
     Log("%s表情画像の読み込みに失敗しました。(%s,%d,%d)\n", kIncomplete, id.c_str(),
         MessageLine::ReadInt(record[1]), MessageLine::ReadInt(record[2]));

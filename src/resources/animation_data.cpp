@@ -1,6 +1,7 @@
 #include "resources/animation_data.h"
 
 #include <boost/lexical_cast.hpp>
+#include <limits>
 #include <stdexcept>
 
 #include "kit/screen.h"
@@ -69,6 +70,19 @@ std::shared_ptr<DataBlock> Required(const DataBlock& block, const char* name, in
   std::shared_ptr<DataBlock> child = block.FindChild(name);
   if (!child) throw LayoutError{code};
   return child;
+}
+
+// Turns a frame's cell column and row into the pixel position of its corner; false, with the
+// frame left as it was, when that position is past what an int holds.
+bool CellToPixels(int cell_width, int cell_height, AnimationFrame* frame) {
+  const long long x = static_cast<long long>(frame->x) * cell_width;
+  const long long y = static_cast<long long>(frame->y) * cell_height;
+  constexpr long long kLowest = std::numeric_limits<int>::min();
+  constexpr long long kHighest = std::numeric_limits<int>::max();
+  if (x < kLowest || x > kHighest || y < kLowest || y > kHighest) return false;
+  frame->x = static_cast<int>(x);
+  frame->y = static_cast<int>(y);
+  return true;
 }
 
 }  // namespace
@@ -296,9 +310,8 @@ int AnimationData::Build(const Parsed& parsed, const GraphicTable* graphics) {
       }
     } else if (source.generate_from < 0) {
       for (AnimationFrame frame : source.frames) {
-        if (source.frames_in_cells) {
-          frame.x *= unit->cell_width;
-          frame.y *= unit->cell_height;
+        if (source.frames_in_cells && !CellToPixels(unit->cell_width, unit->cell_height, &frame)) {
+          frame.image = -1;  // a cell that far out lies in no picture
         }
         if (frame.image < 0 || frame.image >= listed) frame.image = -1;
         unit->frames.push_back(frame);

@@ -1,7 +1,9 @@
 #include "script/enemy_generator.h"
 
+#include <algorithm>
 #include <boost/lexical_cast.hpp>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 #include "base/log.h"
@@ -18,6 +20,19 @@ constexpr double kPi = 3.141592653589793;
 // A line is either the short form (one enemy) or the long one (copies at an interval).
 constexpr size_t kShortLine = 6;
 constexpr size_t kLongLine = 8;
+// More copies than this from one line would take the game minutes to prepare, and far more
+// than a screen can hold: such a count is a typing error.
+constexpr int kMostCopiesPerLine = 10000;
+
+// False for values that convert but that no wave can use: a direction or speed that is not a
+// finite number, a negative count or interval, too many copies, or copies so late that their
+// frame is past what a frame count can hold.
+bool InRange(const EnemyGenerator::Entry& entry) {
+  if (!std::isfinite(entry.direction) || !std::isfinite(entry.speed)) return false;
+  if (entry.count < 0 || entry.count > kMostCopiesPerLine || entry.interval < 0) return false;
+  const long long last_copy = std::max(entry.count - 1, 0);
+  return entry.spawn_frame + last_copy * entry.interval <= std::numeric_limits<int>::max();
+}
 
 double Radians(double degrees) { return degrees / 180.0 * kPi; }
 
@@ -101,6 +116,13 @@ void EnemyGenerator::LoadWave(const std::string& name, const DataBlock& block) {
     } catch (const boost::bad_lexical_cast&) {
       Log("生成データのパラメータが不正です。:GenNum=%s(gcnt=%s,t=%s,r=%s,init_id=%s)\n",
           name.c_str(), line[0].c_str(), line[1].c_str(), line[2].c_str(), line[3].c_str());
+      continue;
+    }
+    if (!InRange(entry)) {
+      Log("\"%s\"の生成データの値が範囲外です。:GenNum=%s(gcnt=%s,direction=%s,speed=%s,"
+          "count=%d,interval=%d)\n",
+          kDataFile, name.c_str(), line[0].c_str(), line[3].c_str(), line[4].c_str(), entry.count,
+          entry.interval);
       continue;
     }
     // Equal frames keep the order of the file.
@@ -195,9 +217,9 @@ void EnemyGenerator::Update() {
 int EnemyGenerator::GetGenerateEnemyCount(int wave) const {
   const auto found = table_.find(wave);
   if (found == table_.end()) return -1;
-  int total = 0;
+  long long total = 0;
   for (const auto& [frame, entry] : found->second) total += entry.count;
-  return total;
+  return static_cast<int>(std::min<long long>(total, std::numeric_limits<int>::max()));
 }
 
 int EnemyGenerator::Status() const {
