@@ -12,6 +12,7 @@
 #include "resources/file_load_manager.h"
 #include "support/scratch_dir.h"
 #include "support/test_media.h"
+#include "support/test_paths.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ void DamagedArchive(const ScratchDir& dir) {
   dir.Write("velmora.ini", Settings(1));
   WriteResources(dir, kGoodAnimation);
   const std::string pack =
-      std::string(VELMORA_PACK) + " pack --mode 2 resources/data.arc resources/data >/dev/null";
+      test_paths::PackTool() + " pack --mode 2 resources/data.arc resources/data >/dev/null";
   ASSERT_EQ(std::system(pack.c_str()), 0);
   std::string bytes = dir.Read("resources/data.arc");
   ASSERT_GT(bytes.size(), 8u);

@@ -30,6 +30,7 @@
 #include "script/game_initializer.h"
 #include "support/kit_surface.h"
 #include "support/scratch_dir.h"
+#include "support/test_paths.h"
 #include "world/action_data_admin.h"
 #include "world/character_factory.h"
 #include "world/character_manager.h"
@@ -38,7 +39,7 @@
 namespace game_test {
 
 inline const std::filesystem::path kDataDir =
-    std::filesystem::path(VELMORA_SOURCE_DIR) / "resources" / "data";
+    std::filesystem::path(test_paths::SourceDir()) / "resources" / "data";
 
 // Counts what a wave hands to the lifetime statistics.
 struct FakeTotals : LifetimeTotals {

@@ -16,14 +16,15 @@
 #include "resources/graphic_manager.h"
 #include "resources/normal_folder_loader.h"
 #include "resources/sound_manager.h"
-#include "world/action_data_admin.h"
 #include "support/kit_surface.h"
 #include "support/scratch_dir.h"
+#include "support/test_paths.h"
+#include "world/action_data_admin.h"
 
 namespace hud_test {
 
 inline const std::filesystem::path kDataDir =
-    std::filesystem::path(VELMORA_SOURCE_DIR) / "resources" / "data";
+    std::filesystem::path(test_paths::SourceDir()) / "resources" / "data";
 
 class HudTest : public ::testing::Test {
  protected:

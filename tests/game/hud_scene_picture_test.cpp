@@ -21,6 +21,7 @@
 #include "resources/normal_folder_loader.h"
 #include "support/kit_surface.h"
 #include "support/scratch_dir.h"
+#include "support/test_paths.h"
 #include "world/action_data_admin.h"
 #include "world/bullet_creator.h"
 #include "world/character_fixture.h"
@@ -32,7 +33,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kDataDir = fs::path(VELMORA_SOURCE_DIR) / "resources" / "data";
+const fs::path kDataDir = fs::path(test_paths::SourceDir()) / "resources" / "data";
 
 class GameFrame : public character_test::WorldTest {
  protected:

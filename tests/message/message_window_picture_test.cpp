@@ -8,12 +8,13 @@
 #include "message/text_window.h"
 #include "message_fixture.h"
 #include "support/kit_surface.h"
+#include "support/test_paths.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kDataDir = fs::path(VELMORA_SOURCE_DIR) / "resources" / "data";
+const fs::path kDataDir = fs::path(test_paths::SourceDir()) / "resources" / "data";
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 360;

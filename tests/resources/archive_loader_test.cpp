@@ -15,6 +15,7 @@
 #include "resources/archive_writer.h"
 #include "resources/extracter.h"
 #include "support/scratch_dir.h"
+#include "support/test_paths.h"
 
 namespace fs = std::filesystem;
 
@@ -270,7 +271,7 @@ TEST(VelmoraPack, RoundTripInEveryMode) {
   for (const auto& [path, bytes] : files) scratch.Write(path, bytes);
   for (int mode : {0, 1, 2}) {
     const std::string arc = "out" + std::to_string(mode) + ".arc";
-    const std::string command = std::string(VELMORA_PACK) + " pack --mode " + std::to_string(mode) +
+    const std::string command = test_paths::PackTool() + " pack --mode " + std::to_string(mode) +
                                 " " + arc + " tree 2>pack.err";
     ASSERT_EQ(std::system(command.c_str()), 0) << scratch.Read("pack.err");
     std::ifstream in(arc, std::ios::binary);
@@ -283,7 +284,7 @@ TEST(VelmoraPack, RoundTripInEveryMode) {
       EXPECT_EQ(Bytes(loader.GetFile(name)), bytes) << mode << " " << name;
     }
   }
-  const std::string list = std::string(VELMORA_PACK) + " list out2.arc >list.out";
+  const std::string list = test_paths::PackTool() + " list out2.arc >list.out";
   ASSERT_EQ(std::system(list.c_str()), 0);
   // Table order: names sorted byte by byte.
   EXPECT_EQ(scratch.Read("list.out"), name63 + "\na.png\nempty.txt\ngraph_list.csv\n日本語.txt\n");
@@ -296,7 +297,7 @@ TEST(VelmoraPack, LongAndRepeatedNamesAreRefusedByName) {
   scratch.Write("tree/a/same.png", "1");
   scratch.Write("tree/b/same.png", "2");
   scratch.Write("tree/fine.txt", "ok");
-  const std::string command = std::string(VELMORA_PACK) + " pack out.arc tree 2>pack.err";
+  const std::string command = test_paths::PackTool() + " pack out.arc tree 2>pack.err";
   EXPECT_NE(std::system(command.c_str()), 0);
   const std::string err = scratch.Read("pack.err");
   EXPECT_NE(err.find("tree/" + name64), std::string::npos) << err;
@@ -315,7 +316,7 @@ TEST(VelmoraPack, ExtractNeverWritesOutsideItsFolder) {
   fs::create_directories("out");
   scratch.Write("target.txt", "untouched");
   fs::create_symlink("../target.txt", "out/link");
-  const std::string command = std::string(VELMORA_PACK) + " extract hostile.arc out 2>extract.err";
+  const std::string command = test_paths::PackTool() + " extract hostile.arc out 2>extract.err";
   EXPECT_NE(std::system(command.c_str()), 0);
   EXPECT_EQ(scratch.Read("out/fine.txt"), "fine");
   EXPECT_FALSE(fs::exists("escaped"));

@@ -17,12 +17,13 @@
 #include "resources/file_load_manager.h"
 #include "resources/normal_folder_loader.h"
 #include "resources/sound_manager.h"
+#include "support/test_paths.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kDataDir = fs::path(VELMORA_SOURCE_DIR) / "resources" / "data";
+const fs::path kDataDir = fs::path(test_paths::SourceDir()) / "resources" / "data";
 constexpr std::uintmax_t kMaxMusicBytes = 3 * 1024 * 1024;
 // The message windows play their typing sound at this rate.
 constexpr int kTalkSoundRate = 15000;

@@ -24,6 +24,7 @@
 #include "resources/graphic_manager.h"
 #include "resources/normal_folder_loader.h"
 #include "support/kit_surface.h"
+#include "support/test_paths.h"
 #include "world/action_data_admin.h"
 
 namespace {
@@ -31,7 +32,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The content in resources/data of the same checkout.
-const fs::path kDataDir = fs::path(VELMORA_SOURCE_DIR) / "resources" / "data";
+const fs::path kDataDir = fs::path(test_paths::SourceDir()) / "resources" / "data";
 
 // Pieces of every line the loaders write about a bad row, a missing file or a broken file.
 const char* const kTroubleLines[] = {"不正", "読み込めませんでした", "存在しない", "エラー",

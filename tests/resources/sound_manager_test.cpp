@@ -12,6 +12,7 @@
 #include "resources/normal_folder_loader.h"
 #include "support/scratch_dir.h"
 #include "support/test_media.h"
+#include "support/test_paths.h"
 
 namespace {
 
@@ -78,7 +79,8 @@ TEST_F(SoundManagerTest, ListsLoadWithEveryBadRowLogged) {
 TEST_F(SoundManagerTest, FilesThatDoNotDecodeAreNamedAtStartUp) {
   const std::string wav = MakeToneWav(22050, 100);
   dir_.Write("resources/data/header_only.wav", wav.substr(0, 44));
-  std::ifstream piece(VELMORA_SOURCE_DIR "/resources/data/music/bgm_title.ogg", std::ios::binary);
+  std::ifstream piece(test_paths::SourceDir() + "/resources/data/music/bgm_title.ogg",
+                      std::ios::binary);
   std::string head(5000, '\0');
   ASSERT_TRUE(piece.read(head.data(), static_cast<std::streamsize>(head.size())));
   dir_.Write("resources/data/cut.ogg", head);

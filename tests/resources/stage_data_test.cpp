@@ -26,12 +26,13 @@
 #include "resources/sound_manager.h"
 #include "script/enemy_generator.h"
 #include "support/scratch_dir.h"
+#include "support/test_paths.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kDataDir = fs::path(VELMORA_SOURCE_DIR) / "resources" / "data";
+const fs::path kDataDir = fs::path(test_paths::SourceDir()) / "resources" / "data";
 
 // Pieces of every line the readers and windows write about bad data.
 const char* const kTroubleLines[] = {"不正",   "失敗",         "存在しない",
@@ -79,7 +80,7 @@ class ShippedData : public ::testing::Test {
   }
 
   static std::string ReadSettings() {
-    std::ifstream in(fs::path(VELMORA_SOURCE_DIR) / "velmora.ini", std::ios::binary);
+    std::ifstream in(fs::path(test_paths::SourceDir()) / "velmora.ini", std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();

@@ -19,6 +19,7 @@
 #include "resources/sound_manager.h"
 #include "script/enemy_mover_manager.h"
 #include "support/kit_surface.h"
+#include "support/test_paths.h"
 #include "world/bullet_creator.h"
 #include "world/character_fixture.h"
 #include "world/enemy.h"
@@ -29,7 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kDataDir = fs::path(VELMORA_SOURCE_DIR) / "resources" / "data";
+const fs::path kDataDir = fs::path(test_paths::SourceDir()) / "resources" / "data";
 
 // The game's planet: 120 vertices, mass 2000, friction 1, radius 180.
 constexpr int kVertices = 120;

@@ -14,11 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "support/test_paths.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kDataDir = fs::path(VELMORA_SOURCE_DIR) / "resources" / "data";
+const fs::path kDataDir = fs::path(test_paths::SourceDir()) / "resources" / "data";
 
 std::string ReadData(const std::string& name) {
   std::ifstream in(kDataDir / name, std::ios::binary);

@@ -24,6 +24,7 @@
 #include "script/lua_binding.h"
 #include "stage_scripts.h"
 #include "support/scratch_dir.h"
+#include "support/test_paths.h"
 #include "world/character.h"
 
 namespace {
@@ -34,7 +35,7 @@ using stage_test::RunLua;
 class GameApi : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::filesystem::path root = VELMORA_SOURCE_DIR;
+    const std::filesystem::path root = test_paths::SourceDir();
     std::filesystem::create_directories(dir_.path() / "resources/test_data");
     std::filesystem::create_directory_symlink(root / "resources/data",
                                               dir_.path() / "resources/data");

@@ -25,6 +25,7 @@
 #include "support/kit_surface.h"
 #include "support/scratch_dir.h"
 #include "support/test_media.h"
+#include "support/test_paths.h"
 #include "world/bullet_creator.h"
 #include "world/character_controller.h"
 #include "world/character_fixture.h"
@@ -40,7 +41,7 @@ constexpr int kAttack = HitAreaData::kAttack;
 constexpr int kBody = HitAreaData::kBody;
 
 inline std::string ReadFixture(const std::string& name) {
-  std::ifstream in(std::string(VELMORA_TEST_DATA_DIR) + "/script/" + name, std::ios::binary);
+  std::ifstream in(test_paths::TestDataDir() + "/script/" + name, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
   return text.str();

@@ -17,11 +17,12 @@
 #include "resources/init_datas.h"
 #include "resources/normal_folder_loader.h"
 #include "support/scratch_dir.h"
+#include "support/test_paths.h"
 
 namespace stage_test {
 
 inline std::string ReadFixture(const std::string& name) {
-  std::ifstream in(std::string(VELMORA_TEST_DATA_DIR) + "/script/" + name, std::ios::binary);
+  std::ifstream in(test_paths::TestDataDir() + "/script/" + name, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
   return text.str();

@@ -4,6 +4,7 @@
 
 #include "kit/draw.h"
 #include "kit/window.h"
+#include "support/test_paths.h"
 
 KitSurface::KitSurface(int width, int height) {
   kit::win::SetSurface(width, height, 32, 60);
@@ -23,7 +24,7 @@ const kit::screen::Pixels& KitSurface::Read() {
 uint32_t KitSurface::Rgb(int x, int y) { return Read().At(x, y) & 0xFFFFFFu; }
 
 void KitSurface::Save(const std::string& name) {
-  const std::filesystem::path folder = VELMORA_TEST_PICTURE_DIR;
+  const std::filesystem::path folder = test_paths::PictureDir();
   std::filesystem::create_directories(folder);
   kit::screen::SavePng(kit::kBackBuffer, (folder / (name + ".png")).c_str());
 }

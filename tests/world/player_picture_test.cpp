@@ -15,6 +15,7 @@
 #include "resources/graphic_manager.h"
 #include "resources/normal_folder_loader.h"
 #include "support/kit_surface.h"
+#include "support/test_paths.h"
 #include "world/action_data_admin.h"
 #include "world/bullet_creator.h"
 #include "world/character_fixture.h"
@@ -27,7 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kDataDir = fs::path(VELMORA_SOURCE_DIR) / "resources" / "data";
+const fs::path kDataDir = fs::path(test_paths::SourceDir()) / "resources" / "data";
 
 class PlayerPictures : public character_test::WorldTest {
  protected:
