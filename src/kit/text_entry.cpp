@@ -11,6 +11,20 @@
 
 namespace kit {
 namespace input {
+
+size_t CharLength(const std::string& text, size_t pos) {
+  const auto lead = static_cast<unsigned char>(text[pos]);
+  size_t length = 1;
+  if (lead >= 0xF0) {
+    length = 4;
+  } else if (lead >= 0xE0) {
+    length = 3;
+  } else if (lead >= 0xC0) {
+    length = 2;
+  }
+  return std::min(length, text.size() - pos);
+}
+
 namespace {
 
 struct TextEntry {
@@ -42,19 +56,6 @@ TextEntry* Find(Handle handle) {
 TextEntry* Typing() {
   TextEntry* entry = Find(entries().focused);
   return entry != nullptr && entry->state == kTextEntryTyping ? entry : nullptr;
-}
-
-size_t CharLength(const std::string& text, size_t pos) {
-  const auto lead = static_cast<unsigned char>(text[pos]);
-  size_t length = 1;
-  if (lead >= 0xF0) {
-    length = 4;
-  } else if (lead >= 0xE0) {
-    length = 3;
-  } else if (lead >= 0xC0) {
-    length = 2;
-  }
-  return std::min(length, text.size() - pos);
 }
 
 int CharWidthUnits(const std::string& text, size_t pos, size_t length) {

@@ -34,6 +34,9 @@ int DrawTextEntry(int x, int y, Handle entry, Handle font, Color color);
 // Frees the entry; text input stops when it had the focus. 0 or -1 for a dead handle.
 int CloseTextEntry(Handle entry);
 
+// Bytes of the UTF-8 character that starts at `pos` (1 for a stray byte, never past the end).
+size_t CharLength(const std::string& text, size_t pos);
+
 // How many narrow-character places `text` takes: 1 for ASCII and half-width katakana,
 // 2 for every other character.
 int TextWidthUnits(const std::string& text);

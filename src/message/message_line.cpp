@@ -4,6 +4,8 @@
 #include <cctype>
 #include <climits>
 
+#include "kit/text_entry.h"
+
 namespace MessageLine {
 namespace {
 
@@ -55,17 +57,6 @@ int ReadInt(const std::string& text) {
   return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
 
-size_t CharLength(const std::string& text, size_t pos) {
-  const auto lead = static_cast<unsigned char>(text[pos]);
-  size_t length = 1;
-  if (lead >= 0xF0) {
-    length = 4;
-  } else if (lead >= 0xE0) {
-    length = 3;
-  } else if (lead >= 0xC0) {
-    length = 2;
-  }
-  return std::min(length, text.size() - pos);
-}
+size_t CharLength(const std::string& text, size_t pos) { return kit::input::CharLength(text, pos); }
 
 }  // namespace MessageLine

@@ -127,7 +127,8 @@ bool Extracter::ReadTable(long long table_start, long long table_size, int count
     if (produced != static_cast<uLongf>(wanted)) return false;
   }
   const long long data_length = table_start - 4 - archive::kDataAreaStart;
-  for (int i = 0; i < count; ++i) AddRecord(table.get() + i * archive::kRecordSize, data_length);
+  for (int i = 0; i < count; ++i)
+    AddRecord(table.get() + static_cast<size_t>(i) * archive::kRecordSize, data_length);
   return true;
 }
 
