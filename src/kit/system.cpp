@@ -153,7 +153,8 @@ int OpenDocument(const char* path, const char* dir) {
   std::error_code error;
   fs::path document(path);
   if (document.is_relative()) {
-    const fs::path base = (dir != nullptr && *dir != '\0') ? fs::path(dir) : fs::current_path(error);
+    const fs::path base =
+        (dir != nullptr && *dir != '\0') ? fs::path(dir) : fs::current_path(error);
     if (error) return kDocumentNotFound;
     document = base / document;
   }
