@@ -88,8 +88,9 @@ Title::Title() : Title(SceneManager::GetInstance()) {}
 
 Title::Title(SceneManager& scenes) : scenes_(scenes), menu_(std::make_shared<MenuItems>()) {}
 
+// A title still running when the program exits goes with the scene manager, after the list
+// of check value sources has gone: End is where it leaves that list.
 Title::~Title() {
-  if (checks_added_) CheckValueSources::GetInstance().Remove(this);
   if (font_ >= 0) kit::font::Close(font_);
 }
 

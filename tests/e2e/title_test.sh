@@ -18,11 +18,14 @@ cd "$work"
 cp "$root/velmora.ini" .
 mkdir resources
 ln -s "$root/resources/data" resources/data
+mkdir resources/test_data
 
 # A first run writes the save the title run then reads and writes back.
 "$game" --headless --unpaced --frames 5 || fail "first run exit code $?"
 cp save_data.sav before.sav
 
+# --verify holds the run to the replay's check values: the title's state and menu row at 60
+# (the flash), 120 (the menu, second row) and 240 (back from the play records, on their row).
 # Frame 40: the prompt is lit; 100: the menu; 113: the version row; 170: the play records;
 # 200: the title again at the play records row; 900 is never reached.
 "$game" --headless --unpaced --frames 1000 --replay "$root/tests/data/title_menu.rep" --verify \
@@ -44,8 +47,7 @@ for shot in prompt menu version records back; do
 done
 [ -e late.png ] && fail "the run went on after the quit row"
 cmp -s save_data.sav before.sav && fail "the save was not written anew (start count)"
-# The menu is the same picture before the play records and after them, at the same row, only
-# when the cursor came back where it was; so compare the rows' area in a run that stops there.
+# Keep the pictures for a look when asked to.
 if [ -n "${VELMORA_TITLE_SHOTS:-}" ]; then
   mkdir -p "$VELMORA_TITLE_SHOTS" && cp ./*.png "$VELMORA_TITLE_SHOTS/"
 fi
