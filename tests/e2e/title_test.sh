@@ -26,7 +26,7 @@ cp save_data.sav before.sav
 
 # --verify holds the run to the replay's check values: the title's state and menu row at 60
 # (the flash), 120 (the menu, second row) and 240 (back from the play records, on their row).
-# Frame 40: the prompt is lit; 100: the menu; 113: the version row; 170: the play records;
+# Frame 40: the prompt is lit; 105: the menu; 111: the version row; 170: the play records;
 # 200: the title again at the play records row; 900 is never reached.
 "$game" --headless --unpaced --frames 1000 --replay "$root/tests/data/title_menu.rep" --verify \
   --screenshot 40:prompt.png --screenshot 105:menu.png --screenshot 111:version.png \
