@@ -75,7 +75,7 @@ expect_in_order "$log" "起動日時 > " "バージョン > 1.1.0" \
   "ScreenManagerが初期化されました。" "GameInitializerが初期化されました。" \
   "ScreenManager::ChangeScreenBufferNum スクシーンバッファサイズを変更しました。2" \
   "SceneManagerのインスタンスが作成されました。" "SceneManagerが初期化されました。" \
-  "ゲームループを通常終了します。" "SoundManagerの終了処理が実行されました。" \
+  "シーンを切り替えました:Title" "ゲームループを通常終了します。" "SoundManagerの終了処理が実行されました。" \
   "セーブデータを保存しました。" "SceneManagerのインスタンスが破棄されました。"
 grep -q "失敗\|エラー" "$log" && fail "a failure in the normal run: $(grep "失敗\|エラー" "$log" | head -3)"
 # The first start is stamped with the time the log gives, and counted once.
