@@ -13,8 +13,8 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/resources"
 # The same small surface as the test: the runs do not depend on it, the test's speed does.
-sed -e 's/^\(Screen\|Draw\)Width = .*/\1Width = 320/' \
-  -e 's/^\(Screen\|Draw\)Height = .*/\1Height = 240/' "$root/velmora.ini" >"$work/velmora.ini"
+sed -e 's/^\(Screen\|Draw\)Width = .*/\1Width = 160/' \
+  -e 's/^\(Screen\|Draw\)Height = .*/\1Height = 120/' "$root/velmora.ini" >"$work/velmora.ini"
 ln -s "$root/resources/data" "$work/resources/data"
 ln -s "$root/tests/data/stage_results" "$work/resources/test_data"
 for input in "$replays"/*.input; do

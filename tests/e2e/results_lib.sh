@@ -18,8 +18,8 @@ results_folder() {
   if [ -n "${VELMORA_RESULTS_SHOTS:-}" ]; then
     cp "$root/velmora.ini" "$1/velmora.ini"
   else
-    sed -e 's/^\(Screen\|Draw\)Width = .*/\1Width = 320/' \
-      -e 's/^\(Screen\|Draw\)Height = .*/\1Height = 240/' "$root/velmora.ini" >"$1/velmora.ini"
+    sed -e 's/^\(Screen\|Draw\)Width = .*/\1Width = 160/' \
+      -e 's/^\(Screen\|Draw\)Height = .*/\1Height = 120/' "$root/velmora.ini" >"$1/velmora.ini"
   fi
   ln -s "$root/resources/data" "$1/resources/data"
   ln -s "$root/tests/data/stage_results" "$1/resources/test_data"
