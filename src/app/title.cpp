@@ -88,8 +88,15 @@ Title::Title() : Title(SceneManager::GetInstance()) {}
 
 Title::Title(SceneManager& scenes) : scenes_(scenes), menu_(std::make_shared<MenuItems>()) {}
 
+// A title still running when the program exits goes with the scene manager, after the list
+// of check value sources has gone: End is where it leaves that list.
 Title::~Title() {
   if (font_ >= 0) kit::font::Close(font_);
+}
+
+void Title::AddCheckValues(CheckValues& out) const {
+  out.AddInteger("title_state", state_);
+  out.AddInteger("title_cursor", menu_->cursor);
 }
 
 int Title::Init(std::shared_ptr<DataContainer> data) {
@@ -120,6 +127,8 @@ int Title::Init(std::shared_ptr<DataContainer> data) {
   if (data == nullptr) data = std::make_shared<DataContainer>();
   data_ = data;
   RestoreMenuPosition();
+  if (!checks_added_) CheckValueSources::GetInstance().Add(this);
+  checks_added_ = true;
   return Scene::Init(std::move(data));
 }
 
@@ -168,6 +177,8 @@ int Title::End() {
   font_ = -1;
   orbiters_.clear();
   if (data_ != nullptr) data_->Set("TitleCurPos", menu_->cursor);
+  if (checks_added_) CheckValueSources::GetInstance().Remove(this);
+  checks_added_ = false;
   return Scene::End();
 }
 

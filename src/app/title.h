@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/scene.h"
+#include "base/check_values.h"
 
 class Action;
 class BackGround;
@@ -15,7 +16,8 @@ class MenuItems;
 class SceneManager;
 class Velmora;
 
-class Title : public Scene {
+// While it runs it gives its state and menu row as check values of a recorded run.
+class Title : public Scene, public CheckValueSource {
  public:
   enum State { kPrompt = 0, kMenu = 1, kPromptFlash = 2, kMenuIn = 3, kMenuOut = 4 };
   enum Row { kStart = 0, kManual = 1, kRecords = 2, kQuit = 3, kVersion = 4 };
@@ -32,6 +34,7 @@ class Title : public Scene {
   int End() override;
   void Update() override;
   void Draw() override;
+  void AddCheckValues(CheckValues& out) const override;
 
   int state() const { return state_; }
   int state_counter() const { return state_counter_; }
@@ -71,4 +74,5 @@ class Title : public Scene {
   int state_ = kPrompt;
   int game_points_ = 0;
   int high_score_ = 0;
+  bool checks_added_ = false;
 };

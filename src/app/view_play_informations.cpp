@@ -38,12 +38,11 @@ std::string Format(const char* format, ...) {
 
 }  // namespace
 
-ViewPlayInformations::ViewPlayInformations() : ViewPlayInformations(SceneManager::GetInstance()) {}
+ViewPlayInformations::ViewPlayInformations()
+    : ViewPlayInformations(SceneManager::GetInstance(), FrameCounter::GetInstance()) {}
 
-ViewPlayInformations::ViewPlayInformations(SceneManager& scenes)
-    : frame_counter_(&FrameCounter::GetInstance()),
-      background_(std::make_unique<BackGround>()),
-      scenes_(scenes) {}
+ViewPlayInformations::ViewPlayInformations(SceneManager& scenes, FrameCounter& counter)
+    : frame_counter_(&counter), background_(std::make_unique<BackGround>()), scenes_(scenes) {}
 
 ViewPlayInformations::~ViewPlayInformations() = default;
 

@@ -16,7 +16,8 @@ class SceneManager;
 class ViewPlayInformations : public Scene {
  public:
   ViewPlayInformations();
-  explicit ViewPlayInformations(SceneManager& scenes);
+  // Scene switches go to `scenes`; the running program's frames and time come from `counter`.
+  ViewPlayInformations(SceneManager& scenes, FrameCounter& counter);
   ~ViewPlayInformations() override;
 
   int Init(std::shared_ptr<DataContainer> data) override;

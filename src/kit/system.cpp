@@ -126,6 +126,8 @@ std::vector<std::string>& opened_docs() {
   return *docs;
 }
 
+}  // namespace
+
 // Every byte but the unreserved characters and the separator is escaped, so the URL holds
 // nothing a receiving program could read as an option, a query or a second argument.
 std::string FileUrl(const std::string& absolute) {
@@ -144,8 +146,6 @@ std::string FileUrl(const std::string& absolute) {
   }
   return url;
 }
-
-}  // namespace
 
 int OpenDocument(const char* path, const char* dir) {
   namespace fs = std::filesystem;

@@ -30,6 +30,9 @@ constexpr int kDocumentNotOpened = 5;
 // Headless, the document is logged and not opened. kDocumentNotFound when there is no such
 // file, kDocumentNotOpened when the desktop could not open it.
 int OpenDocument(const char* path, const char* dir);
+// The file:// URL OpenDocument hands over for an absolute path: every byte other than letters,
+// digits, "-._~" and "/" is percent-escaped.
+std::string FileUrl(const std::string& absolute_path);
 
 // Vertical refresh rate of the primary display in Hz; 0 when unknown (the dummy driver).
 int RefreshRate();
