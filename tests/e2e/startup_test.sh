@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs of the real program in a scratch folder: a normal headless run, a run without
-# settings, and the command line's own answers.
+# Runs of the real program in a scratch folder: a normal headless run whose log shows the
+# start-up and the shutdown step by step in their order, broken settings, data and saves that
+# stop the start-up each with its code, and the command line's own answers.
 # Usage: startup_test.sh PATH/TO/velmora REPOSITORY_ROOT
 set -u
 game="$1"
@@ -9,6 +10,23 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 expect_log() {  # expect_log FILE TEXT
   grep -qF -- "$2" "$1" || fail "log lacks: $2"
+}
+
+save_reader="$(dirname "$game")/tools/velmora-save"
+# expect_in_order FILE LINE...: each LINE begins a line of FILE, below the one before it.
+expect_in_order() {
+  local file="$1"
+  shift
+  local after=0 at text
+  for text in "$@"; do
+    at=$(awk -v after="$after" -v text="$text" \
+      'NR > after && index($0, text) == 1 { print NR; exit }' "$file")
+    if [ -z "$at" ]; then
+      fail "$file: no line \"$text\" after line $after"
+      return
+    fi
+    after=$at
+  done
 }
 
 work="$(mktemp -d)"
@@ -38,6 +56,35 @@ for line in "バージョン > 1.1.0" "初期データを読み込みました�
   expect_log "$log" "$line"
 done
 [ "$(head -c 4 "$work/normal/shot.png" | tail -c 3)" = "PNG" ] || fail "no screenshot PNG"
+# The whole start-up, every manager of play in its order, then the shutdown.
+expect_in_order "$log" "起動日時 > " "バージョン > 1.1.0" \
+  "セーブデータが存在しないため初回起動とします。" "初回起動です。" "リフレッシュレート:" \
+  "画面の垂直同期を無視します。" "初期データを読み込みました。" "ウインドウモードで起動します。" \
+  "描画サイズ:800,600 カラービット数:32 に設定しました。" "画面の拡大縮小は行いませんでした。" \
+  "Dxライブラリを初期化しました。" "描画モードをBILINEARに設定しました。" \
+  "バックグラウンド進行を無効にしました。" "FileLoadManagerのインスタンスが作成されました。" \
+  "NormalFileLoaderが初期化されました。(パス:resources/data," \
+  "NormalFileLoaderが初期化されました。(パス:resources/test_data," \
+  "FileLoadManagerが初期化されました。" "SoundManager:音楽を再生時に逐次読み込みます" \
+  "SoundManagerが初期化されました。" "GraphicManagerが初期化されました。" \
+  "アニメーションデータを読み込みました。" "CharacterFactoryが初期化されました。" \
+  "EnemyMoverManagerのが初期化されました。" "EnemyGeneratorが初期化されました。" \
+  "EffectFactoryが初期化されました。" "EffectManagerが初期化されました。" \
+  "MessageWindowManagerが初期化されました。" "EventManagerが初期化されました。" \
+  "ActiondataAdminが初期化されました。" "CharacterManagerが初期化されました。" \
+  "ScreenManagerが初期化されました。" "GameInitializerが初期化されました。" \
+  "ScreenManager::ChangeScreenBufferNum スクシーンバッファサイズを変更しました。2" \
+  "SceneManagerのインスタンスが作成されました。" "SceneManagerが初期化されました。" \
+  "シーンを切り替えました:Title" "ゲームループを通常終了します。" "SoundManagerの終了処理が実行されました。" \
+  "セーブデータを保存しました。" "SceneManagerのインスタンスが破棄されました。"
+grep -q "失敗\|エラー" "$log" && fail "a failure in the normal run: $(grep "失敗\|エラー" "$log" | head -3)"
+# The first start is stamped with the time the log gives, and counted once.
+saved="$("$save_reader" "$work/normal/save_data.sav")" || fail "the save cannot be read"
+started="$(sed -n 's/^起動日時 > //p' "$log")"
+stamp="$(echo "$saved" | sed -n 's/^first_start //p' | awk -F'[/ :]' '{ printf "%d/%d/%d %d:%d:%d", $1, $2, $3, $4, $5, $6 }')"
+[ "$stamp" = "$started" ] || fail "first start $stamp, the log says $started"
+echo "$saved" | grep -qx "start_count 1" || fail "start count: $(echo "$saved" | grep start_count)"
+echo "$saved" | grep -qx "total_frames 120" || fail "frames: $(echo "$saved" | grep total_frames)"
 
 # 2. A scaled window: the surface is stretched to the screen size.
 game_folder "$work/scaled"
@@ -91,7 +138,52 @@ grep -v '^FileMode' "$root/velmora.ini" >"$work/mode/velmora.ini"
 (cd "$work/mode" && "$game" --headless --frames 10)
 expect_log "$work/mode/game_log.txt" "iniファイルにSystem->FileModeが設定されていないので1とします。"
 
-# 6. The command line's own answers never touch the log.
+# 6. Each later step that fails stops the start-up with its code, its own lines, the error box,
+#    and a shutdown that still saves (a save that could not be read is left as it was).
+box='[message box] 初期化エラー: 初期化に失敗しました。アプリケーションを終了します。'
+broken_folder() {  # broken_folder DIR: the shipped settings and data, an override folder
+  mkdir -p "$1/resources/test_data"
+  cp "$root/velmora.ini" "$1/"
+  ln -s "$root/resources/data" "$1/resources/data"
+}
+broken_folder "$work/managers"
+printf 'function Process(\n' >"$work/managers/resources/test_data/event_def.lua"
+broken_folder "$work/music_mode"
+grep -v '^MusicLoadMode' "$root/velmora.ini" >"$work/music_mode/velmora.ini"
+# The shipped data without its picture list.
+mkdir -p "$work/pictures/resources/test_data" "$work/pictures/resources/data/lists"
+cp "$root/velmora.ini" "$work/pictures/"
+for entry in "$root/resources/data/"* "$root/resources/data/lists/"*; do
+  relative="${entry#"$root/resources/data/"}"
+  case "$relative" in lists | lists/graph_list.csv) continue ;; esac
+  ln -s "$entry" "$work/pictures/resources/data/$relative"
+done
+broken_folder "$work/save"
+printf 'not a save' >"$work/save/save_data.sav"
+while IFS='|' read -r name code lines; do
+  (cd "$work/$name" && "$game" --headless --unpaced --frames 10 </dev/null)
+  result=$?
+  [ "$result" -eq 255 ] || fail "$name: exit code $result, wanted 255"
+  IFS=';' read -r -a wanted <<<"$lines"
+  expect_in_order "$work/$name/game_log.txt" "${wanted[@]}" "初期化に失敗しました。($code)" "$box" \
+    "SoundManagerの終了処理が実行されました。"
+  grep -q "GameInitializerが初期化されました。" "$work/$name/game_log.txt" &&
+    fail "$name: the managers after the failing step came up"
+done <<'EOF_CASES'
+managers|-3|EventManagerの初期化に失敗しました。LuaStateの初期化に失敗しました。(-2);ファクトリの初期化に失敗しました。
+music_mode|-2|初期データが不足しています。(キー"MusicLoadMode"がありません。)
+pictures|-2|GraphicManagerの初期化に失敗しました。(;ファイルシステムの初期化に失敗しました。
+save|-5|セーブデータの読み込みに失敗しました。(-1)
+EOF_CASES
+grep -qF "ファイルシステムの初期化に失敗しました。" "$work/music_mode/game_log.txt" &&
+  fail "a settings error in the file-system step logged a second line"
+for name in managers music_mode pictures; do
+  "$save_reader" "$work/$name/save_data.sav" | grep -qx "start_count 1" ||
+    fail "$name: the failed start was not saved"
+done
+[ "$(cat "$work/save/save_data.sav")" = "not a save" ] || fail "the unreadable save was replaced"
+
+# 7. The command line's own answers never touch the log.
 mkdir "$work/cli"
 cd "$work/cli"
 "$game" --version | grep -q '^Velmora 1.1.0$' || fail "--version"
