@@ -19,6 +19,7 @@ struct ReplayOptions {
   std::string play;              // play this replay instead of the devices
   bool verify = false;           // compare the playback with the replay's check values
   std::optional<uint32_t> seed;  // the game's random seed (a replay brings its own)
+  bool autoplay = false;         // the built-in player gives the input
 };
 
 // Exit code of a playback whose values parted from the recording.
