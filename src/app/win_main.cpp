@@ -154,6 +154,8 @@ int WinMain(const RunOptions& options) {
   scenes.SetRunning(true);
   Log("SceneManagerが初期化されました。\n");
   if (options.stage) {
+    // A stage played on its own ends where the game would go back to the title.
+    scenes.ForgetKind("Title");
     RequestNewGame(scenes);
   } else {
     scenes.RequestScene("Title", "NULL");
