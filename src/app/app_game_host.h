@@ -11,8 +11,9 @@ class AppGameHost : public GameHost {
   bool IsKeyHeld(int logical_key) const override;
   bool IsKeyPressed(int logical_key) const override;
   bool IsRawKeyPressed(int code) const override;
-  // A kind this program has no scene for (the title, until there is one) leaves the game
-  // nowhere to go: the run then ends normally, as if the window had been closed.
+  // A kind this program has no scene for (the title, when a stage is played on its own with
+  // --stage) leaves the game nowhere to go: the run then ends normally, as if the window had
+  // been closed.
   void RequestScene(const std::string& kind) override;
   void PushScreen() override;
   void ApplyGlow() override;

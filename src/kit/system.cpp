@@ -1,5 +1,6 @@
 #include "kit/system.h"
 
+#include <filesystem>
 #include <random>
 
 #include "kit/internal.h"
@@ -118,6 +119,62 @@ void DebugPrint(const char* text) {
 
 const std::deque<std::string>& DebugLines() { return debug_lines(); }
 
+namespace {
+
+std::vector<std::string>& opened_docs() {
+  static auto* docs = new std::vector<std::string>;
+  return *docs;
+}
+
+}  // namespace
+
+// Every byte but the unreserved characters and the separator is escaped, so the URL holds
+// nothing a receiving program could read as an option, a query or a second argument.
+std::string FileUrl(const std::string& absolute) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string url = "file://";
+  for (const unsigned char c : absolute) {
+    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                       c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
+    if (plain) {
+      url += static_cast<char>(c);
+    } else {
+      url += '%';
+      url += kHex[c >> 4];
+      url += kHex[c & 0xF];
+    }
+  }
+  return url;
+}
+
+int OpenDocument(const char* path, const char* dir) {
+  namespace fs = std::filesystem;
+  if (path == nullptr || *path == '\0') return kDocumentNotFound;
+  std::error_code error;
+  fs::path document(path);
+  if (document.is_relative()) {
+    const fs::path base =
+        (dir != nullptr && *dir != '\0') ? fs::path(dir) : fs::current_path(error);
+    if (error) return kDocumentNotFound;
+    document = base / document;
+  }
+  document = document.lexically_normal();
+  if (!fs::is_regular_file(document, error)) return kDocumentNotFound;
+  const std::string absolute = document.string();
+  if (!IsHeadless()) {
+    // SDL hands the URL to the desktop's opener as a single argument of a new process.
+    const std::string url = FileUrl(absolute);
+    if (SDL_OpenURL(url.c_str()) != 0) {
+      detail::Diagnose("[open document failed: %s] %s", SDL_GetError(), url.c_str());
+      return kDocumentNotOpened;
+    }
+  } else {
+    detail::Diagnose("[open document] %s", absolute.c_str());
+  }
+  opened_docs().push_back(absolute);
+  return kDocumentOpened;
+}
+
 int RefreshRate() {
   if (core().refresh_override >= 0) return core().refresh_override;
   if (detail::EnsureVideo() != 0) return 0;
@@ -177,6 +234,8 @@ void AdvanceMs(int ms) { core().virtual_ms += ms; }
 void Focus(bool focused) { core().focused = focused; }
 void Close() { core().closed = true; }
 void SetBoxAnswer(int answer) { core().box_answer = answer; }
+const std::vector<std::string>& OpenedDocs() { return sys::opened_docs(); }
+void ClearOpenedDocs() { sys::opened_docs().clear(); }
 void SetRefreshRate(int hz) { core().refresh_override = hz; }
 int SleepCount() { return core().sleep_count; }
 long long SleptMs() { return core().slept_ms; }

@@ -18,6 +18,22 @@ enum BoxAnswer : int { kAnswerOk = 1, kAnswerCancel = 2 };
 // question) unless a test has set another answer.
 int MessageBox(void* owner, const char* text, const char* caption, int icon, int buttons);
 
+// Results of OpenDocument, in the manner of the desktop's "open" command: above 32 is success.
+constexpr int kDocumentOpened = 42;
+constexpr int kDocumentNotFound = 2;
+constexpr int kDocumentNotOpened = 5;
+
+// Opens the document at `path` (relative paths are taken from `dir`, or from the working
+// directory when `dir` is null or empty) with the desktop's default application for it. The
+// document goes to the desktop as a file:// URL of its absolute path, handed over as one
+// argument and never through a shell, so no character of the path can become a command.
+// Headless, the document is logged and not opened. kDocumentNotFound when there is no such
+// file, kDocumentNotOpened when the desktop could not open it.
+int OpenDocument(const char* path, const char* dir);
+// The file:// URL OpenDocument hands over for an absolute path: every byte other than letters,
+// digits, "-._~" and "/" is percent-escaped.
+std::string FileUrl(const std::string& absolute_path);
+
 // Vertical refresh rate of the primary display in Hz; 0 when unknown (the dummy driver).
 int RefreshRate();
 

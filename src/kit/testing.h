@@ -27,6 +27,11 @@ void Close();
 
 // The answer of the next message boxes (0 goes back to the default).
 void SetBoxAnswer(int answer);
+// The absolute paths of the documents OpenDocument has opened (or, headless, logged), oldest
+// first, and forgetting them.
+const std::vector<std::string>& OpenedDocs();
+void ClearOpenedDocs();
+
 // Replaces the refresh rate the display reports (a negative value stops replacing it).
 void SetRefreshRate(int hz);
 
