@@ -250,7 +250,7 @@ function Movers.PinkMover(e)
     FinishAutoMove(e, state, "move")
     Fire(state, e)
     thrown[#thrown + 1] = e:FireRotatingBullet("BoomerangBullet", e:GetTargetDirectionByDeg(),
-                                               1.5, 1.0, 0)
+                                               1.5, 1.0, 12)
     PlaySound("EnemyShoot")
     StandStill(e, 60)
     if #thrown > 1 then
