@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/stage_checker.h"
 #include "app/win_main.h"
 #include "kit/kit.h"
 
@@ -20,6 +21,9 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s: %s\n\n%s", program.c_str(), line.error.c_str(),
                    UsageText(program).c_str());
       return 2;
+    case CommandLine::Action::kCheckStage:
+      kit::SetHeadless(true);
+      return RunStageCheck(line.run.log_path);
     case CommandLine::Action::kRun:
       break;
   }

@@ -124,15 +124,16 @@ local function WalkFor(e, frames, speed, state)
   e.vh = 0
 end
 
-local function AimedShot(e, bullet, speed)
-  return e:FireBullet(bullet, e:GetTargetDirectionByDeg(), speed, 1.0)
+-- `damage` scales the bullet's own damage (1 when left out): the early kinds hit softer.
+local function AimedShot(e, bullet, speed, damage)
+  return e:FireBullet(bullet, e:GetTargetDirectionByDeg(), speed, damage or 1.0)
 end
 
 -- `count` bullets spread `spread` degrees apart around `direction`.
-local function Fan(e, bullet, direction, count, spread, speed)
+local function Fan(e, bullet, direction, count, spread, speed, damage)
   local first = direction - spread * (count - 1) / 2
   for i = 0, count - 1 do
-    e:FireBullet(bullet, first + spread * i, speed, 1.0)
+    e:FireBullet(bullet, first + spread * i, speed, damage or 1.0)
   end
 end
 
@@ -163,10 +164,10 @@ function Movers.GreenMover(e)
   FallToRim(e, 1.2, state, "move")
   Touchdown(e)
   while true do
-    WalkFor(e, 60, 0.6, state)
+    WalkFor(e, 80, 0.6, state)
     StandFor(e, 10, state, "idol")
     Fire(state, e)
-    AimedShot(e, "EnemyBulletGreen", 2.5)
+    AimedShot(e, "EnemyBulletGreen", 2.5, 0.6)
     PlaySound("EnemyShoot")
     StandFor(e, 30, state, "fire")
   end
@@ -184,7 +185,7 @@ function Movers.SkyblueMover(e)
     if side > 0 then e:ChangeDirection(Enemy.RIGHT) else e:ChangeDirection(Enemy.LEFT) end
     HoldHeight(e, height + 12 * math.sin(frame / 20))
     if frame % 80 == 40 then
-      AimedShot(e, "EnemyBulletBlue", 3.0)
+      AimedShot(e, "EnemyBulletBlue", 3.0, 0.8)
       PlaySound("EnemyShoot")
     end
     Step()
@@ -206,7 +207,7 @@ function Movers.RedMover(e)
   while true do
     WalkFor(e, 50, 0.3, state)
     Fire(state, e)
-    Fan(e, "HeavyBullet", e:GetTargetDirectionByDeg(), 3, 20, 2.0)
+    Fan(e, "HeavyBullet", e:GetTargetDirectionByDeg(), 3, 20, 2.0, 0.6)
     PlaySound("EnemyShoot")
     StandFor(e, 40, state, "fire")
   end
@@ -225,7 +226,7 @@ function Movers.PurpleMover(e)
     e:StartHermiteMove(goal, Vector2D(side * 20, -240), Vector2D(side * 20, 240), 90)
     FinishAutoMove(e, state, "move")
     Fire(state, e)
-    AimedShot(e, "GuidedBullet", 2.0)
+    AimedShot(e, "GuidedBullet", 2.0, 0.8)
     PlaySound("EnemyShoot")
     StandStill(e, 30)
   end
@@ -249,7 +250,7 @@ function Movers.PinkMover(e)
     FinishAutoMove(e, state, "move")
     Fire(state, e)
     thrown[#thrown + 1] = e:FireRotatingBullet("BoomerangBullet", e:GetTargetDirectionByDeg(),
-                                               1.5, 1.0, 0)
+                                               1.5, 0.6, 12)
     PlaySound("EnemyShoot")
     StandStill(e, 60)
     if #thrown > 1 then
@@ -288,17 +289,27 @@ function Movers.WhiteMover(e)
   while true do StandFor(e, 60, state, "idol") end
 end
 
--- Titan: the boss. Three phases by its remaining health: fans of shots, then lasers and green
--- escorts, then guided heavy shots and quakes that shake the whole planet.
+-- Titan: the boss. It is brought down by the story and handed over at its hovering height.
+-- Three phases by its remaining health: fans of shots, then lasers and green escorts, then
+-- guided heavy shots and quakes that lift the planet's far side.
 function Movers.TitanMover(e)
   local state = {}
   local height = e.r
   local escorts = {}
   local frame = 0
+  local phase = 1
   PlaySound("BossRoar")
   while true do
     frame = frame + 1
     local health = e:GetHPPercentage()
+    -- Each new phase opens with a roar and a blow that dents the rim under the boss.
+    local now = 1
+    if health <= 30 then now = 3 elseif health <= 60 then now = 2 end
+    if now ~= phase then
+      phase = now
+      PlaySound("BossRoar")
+      e:AddForceToPlanet(e.t, 2500)
+    end
     Play(state, e, "move")
     FaceTarget(e)
     e.vh = math.max(-0.8, math.min(0.8, e:GetTargetTFromMe() * 0.05))

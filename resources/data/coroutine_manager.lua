@@ -118,3 +118,112 @@ function WaitWhile(condition, limit, ...)
   local count = select("#", ...)
   return WaitUntil(function() return not condition(unpack(args, 1, count)) end, limit)
 end
+
+-- Inside a coroutine: runs step(i) once every `every` frames, `times` times (the first at once).
+function Every(every, times, step)
+  for i = 1, times do
+    step(i)
+    if i < times then Wait(every) end
+  end
+end
+
+-- Stage timelines -----------------------------------------------------------------------------
+-- A wave of the stage is an event that reads top to bottom: announce it, spawn it, wait, fire
+-- something of its own, wait for the clear. These are its steps. They call the game's event
+-- methods, so only the event state's coroutines use them; the movers' copy never does.
+
+Timeline = { signals = {} }
+
+-- Triggers the timelines wait on. Each fires the event "Signal<trigger>", which notes the
+-- parameter the trigger was made with.
+Timeline.waited = { "WaveCleared", "BannerDone", "TalkDone" }
+
+function Timeline.DefineSignals(events)
+  for _, trigger in ipairs(Timeline.waited) do
+    events["Signal" .. trigger] = function(game, param) Timeline.signals[trigger] = param end
+  end
+end
+
+function Timeline.Reset()
+  Timeline.signals = {}
+end
+
+-- Makes the trigger and waits until it has fired. `param` tells this wait from an earlier one
+-- of the same trigger.
+function Timeline.Await(game, trigger, param)
+  param = param or 0
+  Timeline.signals[trigger] = nil
+  if game:CreateSingleEventTriggerWithParam(trigger, "Signal" .. trigger, param) < 0 then
+    error("the trigger " .. trigger .. " could not be made", 2)
+  end
+  WaitUntil(function() return Timeline.signals[trigger] == param end)
+end
+
+-- The wave banner (a wave number or one of the banner codes), until it has slid out again.
+function Announce(game, code)
+  game:StartLevelChangeEffect(code)
+  Timeline.Await(game, "BannerDone", code)
+end
+
+-- Releases the block `id` of EnemyGenData.das; its own timing is in that file.
+function Spawn(game, id)
+  if game:SetEnemyGeneration(id) < 0 or game:GetGenerateEnemyCount(id) <= 0 then
+    error("wave " .. tostring(id) .. " is not in EnemyGenData.das or has no enemy", 2)
+  end
+  -- The generator makes the wave's enemies before it can release them.
+  WaitUntil(function() return game:CheckReadyToGenerateEnemy() end, 60)
+  game:StartEnemyGeneration()
+end
+
+-- Until the block `id` has been released completely and every enemy of it is gone.
+function WaitForClear(game, id)
+  Timeline.Await(game, "WaveCleared", id)
+end
+
+-- A talk at the bottom that the stage waits for; the pilot stands meanwhile. Story talks turn
+-- their pages by themselves, so nobody is ever stuck in one.
+function Talk(game, message)
+  game:SetPlayerOperableFlag(0)
+  game:CreateTextWindow(message)
+  Timeline.Await(game, "TalkDone", message)
+  game:SetPlayerOperableFlag(1)
+end
+
+-- A radio call at the top while the fight goes on; it closes by itself.
+function Radio(game, message)
+  game:CreateTextWindowInTop(message)
+end
+
+-- A hint on one line: plain (look 0), light band ("WS") or dark band ("BS").
+function Caption(game, text, frames, place, look)
+  if look == "WS" then
+    game:CreateSingleLineWindowWS(text, frames, place)
+  elseif look == "BS" then
+    game:CreateSingleLineWindowBS(text, frames, place)
+  else
+    game:CreateSingleLineWindow(text, frames, place)
+  end
+end
+
+-- The wave-end score count to its end; the experience is kept for a continue.
+function CountScore(game)
+  GameSound.PlayNoLoopMusic("WaveClear")
+  game:StartWaveEndScoreCounting()
+  WaitWhile(function() return game:IsCountingWaveEndScore() end)
+  game:SavePlayerEnergy()
+end
+
+-- Lets the jingle end (at most `limit` frames), then starts `music` unless it already plays.
+function ResumeMusic(music, limit)
+  WaitWhile(function() return GameSound.IsAssignedMusicPlaying("WaveClear") end, limit or 240)
+  if not (GameSound.IsMusicPlaying() and GameSound.IsAssignedMusicPlaying(music)) then
+    GameSound.PlayMusic(music)
+  end
+end
+
+-- A shake of the view for `frames` frames.
+function Quake(game, amplitude, frames)
+  game:SetCameraVibration(amplitude)
+  Wait(frames)
+  game:SetCameraVibration(0)
+end

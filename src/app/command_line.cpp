@@ -55,6 +55,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       ++i;
     } else if (arg == "--stage") {
       line.run.stage = true;
+      // The stage tools.
+    } else if (arg == "--check-stage") {
+      line.action = CommandLine::Action::kCheckStage;
+    } else if (arg == "--autoplay") {
+      line.run.replay.autoplay = true;
+      // Until the program has a title to press through, the built-in player starts as --stage.
+      line.run.stage = true;
     } else if (arg == "--verify") {
       line.run.replay.verify = true;
     } else if (arg == "--screenshot") {
@@ -73,6 +80,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   }
   const ReplayOptions& replay = line.run.replay;
   if (replay.verify && replay.play.empty()) return Fail("--verify needs --replay FILE");
+  if (replay.autoplay && !replay.play.empty()) {
+    return Fail("--autoplay cannot be used with --replay: only one of them can play");
+  }
   if (replay.seed && !replay.play.empty()) {
     return Fail("--seed cannot be used with --replay: the replay brings its own seed");
   }
@@ -96,6 +106,11 @@ std::string UsageText(const std::string& program) {
          "  --replay FILE         play the replay in FILE instead of the keyboard and pads\n"
          "  --verify              with --replay: compare the run with the replay's check\n"
          "                        values; exit code 3 at the first difference\n"
+         "  --autoplay            a built-in player plays the game from the start to its end;\n"
+         "                        the log ends with the outcome, frame and score\n"
+         "  --check-stage         check the stage's lists, wave data, message text and Lua\n"
+         "                        files; print every problem with file and line; exit 1\n"
+         "                        when there is one\n"
          "  --version             print the version and exit\n"
          "  --help                print this text and exit\n";
 }

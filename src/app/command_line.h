@@ -9,7 +9,7 @@
 #include "app/win_main.h"
 
 struct CommandLine {
-  enum class Action { kRun, kHelp, kVersion, kError };
+  enum class Action { kRun, kHelp, kVersion, kError, kCheckStage };
   Action action = Action::kRun;
   bool headless = false;
   RunOptions run;     // run.replay.seed fixes the random numbers, for repeatable runs

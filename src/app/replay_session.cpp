@@ -33,7 +33,7 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 ReplaySession::~ReplaySession() {
   Finish();
-  if (playing_) {
+  if (playing_ || autoplayer_) {
     kit::input::UseFedInput(false);
     kit::win::UseFrameClock(false);
   }
@@ -62,6 +62,13 @@ bool ReplaySession::Open(const ReplayOptions& options, std::string* error) {
     kit::win::UseFrameClock(true);
     if (options.verify) verifier_ = std::make_unique<ReplayVerifier>(replay_.checks);
   }
+  if (options.autoplay) {
+    // The built-in player's input goes in where a replay's would, on the same steady clock,
+    // so that its recording plays back frame for frame.
+    autoplayer_ = std::make_unique<Autoplayer>(Autoplayer::StyleFromEnvironment());
+    kit::input::UseFedInput(true);
+    kit::win::UseFrameClock(true);
+  }
   return true;
 }
 
@@ -75,6 +82,11 @@ void ReplaySession::StageReady(uint64_t digest) {
 }
 
 void ReplaySession::BeginFrame() {
+  if (autoplayer_) {
+    kit::win::StepFrameClock();
+    FeedAutoplay();
+    return;
+  }
   if (!playing_) return;
   kit::win::StepFrameClock();
   FeedFrame();
@@ -95,6 +107,11 @@ void ReplaySession::FeedFrame() {
   for (int key : input.keys) keys[key] = 1;
   kit::input::Feed(static_cast<int>(input.pad), keys);
   if (--input_left_ == 0) ++input_index_;
+}
+
+void ReplaySession::FeedAutoplay() {
+  // frame_ counts the frames already read; this one is the next.
+  kit::input::Feed(autoplayer_->NextInput(frame_ + 1), nullptr);
 }
 
 void ReplaySession::InputRead(const Key& key) {
@@ -124,6 +141,7 @@ CheckValues ReplaySession::TakeCheckValues() const {
 }
 
 bool ReplaySession::FrameDone() {
+  if (autoplayer_ && autoplayer_->Finished()) return false;
   if (!active()) return true;
   const bool record_now = writer_.IsOpen() && frame_ % kReplayCheckInterval == 0;
   const bool verify_now = verifier_ && verifier_->NextFrame() == frame_;
@@ -144,6 +162,7 @@ bool ReplaySession::FrameDone() {
 int ReplaySession::Finish() {
   if (finished_) return 0;
   finished_ = true;
+  if (autoplayer_) Log("%s\n", autoplayer_->Summary(frame_).c_str());
   writer_.Close();
   if (!verifier_) return 0;
   if (verifier_->difference()) return kExitDesync;  // logged when it was found

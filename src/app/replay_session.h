@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "app/autoplayer.h"
 #include "app/frame_hooks.h"
 #include "app/replay.h"
 #include "app/replay_verifier.h"
@@ -19,6 +20,7 @@ struct ReplayOptions {
   std::string play;              // play this replay instead of the devices
   bool verify = false;           // compare the playback with the replay's check values
   std::optional<uint32_t> seed;  // the game's random seed (a replay brings its own)
+  bool autoplay = false;         // the built-in player gives the input
 };
 
 // Exit code of a playback whose values parted from the recording.
@@ -36,6 +38,7 @@ class ReplaySession : public FrameHooks {
   bool Open(const ReplayOptions& options, std::string* error);
   // Recording or playing back.
   bool active() const { return playing_ || writer_.IsOpen(); }
+  bool autoplaying() const { return autoplayer_ != nullptr; }
   uint32_t seed() const { return seed_; }
 
   // Once the stage's files are known: the digest joins the recording and is compared with the
@@ -52,9 +55,11 @@ class ReplaySession : public FrameHooks {
 
  private:
   void FeedFrame();
+  void FeedAutoplay();
   CheckValues TakeCheckValues() const;
 
   bool playing_ = false;
+  std::unique_ptr<Autoplayer> autoplayer_;
   Replay replay_;
   size_t input_index_ = 0;
   uint64_t input_left_ = 0;  // frames left of replay_.input[input_index_]

@@ -116,6 +116,7 @@ void ScreenManager::FreeGlowScreens() {
 
 int ScreenManager::ApplyGlow() {
   if (current_ < 0 || current_ >= ScreenCount()) return -1;
+  if (frame_unseen_) return 0;
   const int screen = screens_[current_];
   int width = 0;
   int height = 0;

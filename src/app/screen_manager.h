@@ -25,6 +25,9 @@ class ScreenManager {
   int PushScreen();
   // The glow on the screen pushed last; 0, or -1 when nothing is pushed.
   int ApplyGlow();
+  // A frame nobody will see (headless, no screenshot of it) needs no glow: the glow is only
+  // pixels, and it is most of the time a headless frame takes.
+  void SetFrameUnseen(bool unseen) { frame_unseen_ = unseen; }
   // Composes the pushed screens onto the base screen and copies it to the drawing surface.
   void DrawScreens();
   // Draws on the surface again and frees every screen.
@@ -35,6 +38,7 @@ class ScreenManager {
   int ScreenHandle(int index) const { return screens_.at(index); }
 
  private:
+  bool frame_unseen_ = false;
   // The glow's work screens: the bright part at half size and its blur. They live from one
   // frame to the next and are made anew only when the size changes.
   bool PrepareGlowScreens(int width, int height);

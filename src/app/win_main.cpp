@@ -13,6 +13,7 @@
 #include "app/screen_manager.h"
 #include "app/stage_digest.h"
 #include "kit/draw.h"
+#include "kit/kit.h"
 #include "kit/screen.h"
 #include "kit/system.h"
 #include "kit/window.h"
@@ -36,6 +37,13 @@ void TakeScreenshots(const LoopOptions& options, uint64_t frame) {
   }
 }
 
+bool IsScreenshotFrame(const LoopOptions& options, uint64_t frame) {
+  for (const auto& shot : options.screenshots) {
+    if (shot.first == frame) return true;
+  }
+  return false;
+}
+
 // One pass of the loop; false when the loop ends normally.
 bool RunFrame(LoopParts& parts, const LoopOptions& options) {
   if (parts.hooks != nullptr) parts.hooks->BeginFrame();
@@ -46,6 +54,8 @@ bool RunFrame(LoopParts& parts, const LoopOptions& options) {
   if (parts.key.Update() != 0) return false;
   if (parts.hooks != nullptr) parts.hooks->InputRead(parts.key);
   // From here on an exception ends the program through ReportFrameException.
+  ScreenManager::GetInstance().SetFrameUnseen(
+      kit::IsHeadless() && !IsScreenshotFrame(options, parts.counter.total_frames() + 1));
   parts.scenes.Update();
   parts.scenes.Draw();
   if (parts.scenes.EndFrame() != 0) return false;

@@ -81,6 +81,7 @@ class MessageWindowManager {
 
   int talk_window_id() const { return talk_window_id_; }
   int window_count() const { return static_cast<int>(windows_.size()); }
+  const std::map<int, std::shared_ptr<MessageWindow>>& windows() const { return windows_; }
   int draw_width() const { return draw_width_; }
   int draw_height() const { return draw_height_; }
   int text_color() const { return text_color_; }

@@ -1,6 +1,7 @@
 // The shipped stage's waves and dialogue (resources/data), read through the game's own readers:
-// every wave the events ask for is there with enemies of the list, and every talk the events
-// open plays to its end with its speakers and faces, the continue prompt answering both ways.
+// every wave the events ask for (both routes) is there with enemies of the list, every talk the
+// events open plays to its end by itself with its speakers and faces, and the two choices (the
+// route and the continue) answer both ways.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -49,7 +50,7 @@ std::string ReadData(const std::string& name) {
   return text.str();
 }
 
-// A number the event script sets at its top level, such as "LastWave = 3".
+// A number the event script sets at its top level, such as "LastWave = 10".
 int EventConstant(const std::string& name) {
   const std::string text = ReadData("event_def.lua");
   const std::string key = "\n" + name + " = ";
@@ -138,15 +139,28 @@ TEST_F(ShippedData, EveryWaveOfTheStageIsThereWithEnemiesOfTheList) {
   for (size_t i = 1; i < enemies.size(); ++i) kinds.insert(enemies[i][0]);
 
   const int last_wave = EventConstant("LastWave");
-  ASSERT_GE(last_wave, 1);
-  for (int wave = 1; wave <= last_wave; ++wave) {
+  ASSERT_GE(last_wave, 10);
+  std::vector<int> blocks;
+  for (int wave = 1; wave <= last_wave; ++wave) blocks.push_back(wave);
+  for (int wave = EventConstant("RouteWave") + 1; wave <= EventConstant("RouteEndWave"); ++wave) {
+    blocks.push_back(EventConstant("OrbitWaveBase") + wave);
+  }
+  std::set<std::string> seen;
+  for (int wave : blocks) {
     SCOPED_TRACE(wave);
     ASSERT_EQ(generator.table().count(wave), 1u);
     EXPECT_GT(generator.GetGenerateEnemyCount(wave), 0);
     for (const auto& [frame, entry] : generator.table().at(wave)) {
       EXPECT_EQ(kinds.count(entry.init_id), 1u) << entry.init_id;
+      seen.insert(entry.init_id);
       EXPECT_GT(entry.r, 180) << "spawned inside the planet";
       EXPECT_LT(entry.r, 800) << "spawned out of the field";
+    }
+  }
+  // Every kind of the list but the boss, which the story brings, comes in some wave.
+  for (const std::string& kind : kinds) {
+    if (kind != "TitanBoss") {
+      EXPECT_EQ(seen.count(kind), 1u) << kind;
     }
   }
   ExpectQuiet(log);
@@ -163,45 +177,58 @@ TEST_F(ShippedData, MessagesLoadWithBothSpeakersAndTheirFaces) {
   ExpectQuiet(log);
 }
 
-// The opening, the clear and every wave's caption play through without a missing speaker or
-// face; a talk waits for the player where it should and a wave caption closes by itself.
-TEST_F(ShippedData, EveryTalkOfTheEventsPlaysToItsEnd) {
+// Every talk the events open plays through without a missing speaker or face, and closes by
+// itself: nobody who leaves the keys alone is stuck in a story talk. Only the two endings, once
+// the stage is won, wait for a push on their last page.
+TEST_F(ShippedData, EveryTalkOfTheEventsPlaysToItsEndWithoutAKey) {
   LoadMessages();
   logging::Capture log;
-  struct Talk {
-    int message;
-    std::vector<int> pushes;
-  };
-  std::vector<Talk> talks = {{EventConstant("OpeningMessage"), {kDecide}},
-                             {EventConstant("ClearMessage"), {kDecide}}};
-  const int base = EventConstant("WaveMessageBase");
-  for (int wave = 1; wave <= EventConstant("LastWave"); ++wave) talks.push_back({base + wave, {}});
-  for (const Talk& talk : talks) {
-    SCOPED_TRACE(talk.message);
-    EXPECT_GT(PlayTalk(talk.message, talk.pushes), 0);
+  for (const char* ending : {"ClearMessage", "OrbitClearMessage"}) {
+    SCOPED_TRACE(ending);
+    messages_->Reset();
+    EXPECT_EQ(PlayTalk(EventConstant(ending), {}), -1);
+    messages_->Reset();
+    EXPECT_GT(PlayTalk(EventConstant(ending), {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, kDecide}), 0);
   }
-  // Without a push, the opening waits for the player.
-  messages_->Reset();
-  EXPECT_EQ(PlayTalk(EventConstant("OpeningMessage"), {}), -1);
+  std::vector<int> talks = {EventConstant("OpeningMessage"), EventConstant("BossMessage")};
+  for (int wave = 1; wave <= EventConstant("LastWave"); ++wave) {
+    talks.push_back(EventConstant("WaveMessageBase") + wave);
+  }
+  for (int wave : {1, 2, 5, 6, 8}) talks.push_back(EventConstant("StoryMessageBase") + wave);
+  for (int talk : talks) {
+    SCOPED_TRACE(talk);
+    messages_->Reset();
+    EXPECT_GT(PlayTalk(talk, {}), 0);
+  }
   ExpectQuiet(log);
 }
 
-TEST_F(ShippedData, TheContinuePromptAnswersBothWays) {
+// The two choices: the cursor starts on the first answer; each answer sets its variable.
+TEST_F(ShippedData, TheChoicesAnswerBothWays) {
   LoadMessages();
   logging::Capture log;
-  // The choices come up once the question is typed out; the cursor starts on "continue".
   struct Case {
+    const char* message;
+    const char* variable;
     std::vector<int> pushes;
     const char* answer;
   };
-  const Case cases[] = {{{0, 0, 0, 0, 0, kDecide}, "1"}, {{0, 0, 0, 0, kDown, kDecide}, "0"}};
+  const Case cases[] = {
+      {"ContinueMessage", "Continue", {0, 0, 0, 0, 0, kDecide}, "1"},
+      {"ContinueMessage", "Continue", {0, 0, 0, 0, kDown, kDecide}, "0"},
+      {"RouteMessage", "Route", {0, 0, 0, 0, 0, kDecide}, "ground"},
+      {"RouteMessage", "Route", {0, 0, 0, 0, kDown, kDecide}, "orbit"},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.answer);
+    SCOPED_TRACE(std::string(c.message) + " " + c.answer);
     messages_->Reset();
-    EXPECT_EQ(messages_->GetVariable("Continue", -1), "NULL");
-    EXPECT_GT(PlayTalk(EventConstant("ContinueMessage"), c.pushes), 0);
-    EXPECT_EQ(messages_->GetVariable("Continue", -1), c.answer);
+    EXPECT_EQ(messages_->GetVariable(c.variable, -1), "NULL");
+    EXPECT_GT(PlayTalk(EventConstant(c.message), c.pushes), 0);
+    EXPECT_EQ(messages_->GetVariable(c.variable, -1), c.answer);
   }
+  // Without an answer the choice waits.
+  messages_->Reset();
+  EXPECT_EQ(PlayTalk(EventConstant("RouteMessage"), {}), -1);
   ExpectQuiet(log);
 }
 

@@ -1,8 +1,8 @@
 // The shipped stage scripts (resources/data), run in plain Lua states against a stand-in game
-// that answers like the real one: the stage plays its waves in order and ends in the clear,
-// a game over (fallen player or lost planet) leads to the continue prompt once, a continued
-// game starts at the lost wave, and a failing coroutine is reported by name without stopping
-// the others.
+// that answers like the real one: the stage plays its waves in order on the route the player
+// chose and ends in the clear, a game over (fallen player or lost planet) leads to the continue
+// prompt once, a continued game starts at the lost wave on the same route, and a failing
+// coroutine is reported by name without stopping the others.
 #include <gtest/gtest.h>
 #include <lauxlib.h>
 #include <lua.h>
@@ -33,8 +33,8 @@ std::string ReadData(const std::string& name) {
 // is an error), and they answer as the game would: the banner shows for 100 frames, a wave
 // releases its enemies over 60 frames and they are shot down 100 frames later, a talk window
 // is read in 30 frames (a wave caption closes itself after 150), the wave score counts for 320
-// frames and the result for 200. Triggers are decided after Process, as in the game's frame.
-// Calls that matter to the stage are noted in Calls.
+// frames, the result for 200 and an automatic move for 150. Triggers are decided after Process,
+// as in the game's frame. Calls that matter to the stage are noted in Calls.
 constexpr const char* kStandIn = R"LUA(
 Calls = {}
 Printed = {}
@@ -46,17 +46,40 @@ end
 
 World = { banner = 0, talk = 0, ready = nil, generating = 0, enemies = 0, shoot_down = 0,
           counting = 0, result = 0, continued = false, player_dead = false,
-          planet_danger = false, planet_lost = false, answer = "1", variables = {},
-          active = {}, pending = {} }
+          planet_danger = false, planet_lost = false, answer = "1", route = "ground",
+          variables = {}, active = {}, pending = {}, characters = {} }
 
 GameSystem = { PrintToConsole = function(text) Printed[#Printed + 1] = text end }
 GameSound = {
   PlayMusic = function(id) Note("Music", id) return 0 end,
   PlayNoLoopMusic = function(id) Note("Jingle", id) return 0 end,
   StopMusic = function() return 0 end,
+  IsMusicPlaying = function() return true end,
+  IsAssignedMusicPlaying = function(id) return false end,
   PlaySoundEffect = function(id) return 0 end,
+  CreateSoundPlayHandle = function(id) Note("Handle", id) return 3 end,
+  PlaySoundByHandle = function(handle, loop) Note("Loop", handle, loop) return 0 end,
+  StopSoundByHandle = function(handle) Note("StopLoop", handle) return 0 end,
+  DeleteSoundPlayHandle = function(handle) return 0 end,
 }
 Game = { Normal = 0, CantReturn = 1, OnlyContinue = 2 }
+Character = { LEFT = 0, RIGHT = 1, StandAlone = 0, Control = 1 }
+function Vector2D(x, y) return { x = x, y = y } end
+
+-- Event characters: the player and whatever the stage makes.
+local function NewCharacter(name, t, r)
+  local c = { name = name, t = t, r = r, moving = 0 }
+  function c:StartLinearMove(goal, frames)
+    assert(type(goal.x) == "number" and type(frames) == "number")
+    self.moving = frames
+  end
+  function c:IsAutoMoving() return self.moving > 0 end
+  function c:ChangeMode(mode) Note("Mode", self.name, mode) end
+  function c:ChangeDirection(direction) assert(direction == 0 or direction == 1) end
+  function c:StartAction(action) assert(type(action) == "string") return 0 end
+  return c
+end
+World.characters.Player = NewCharacter("Player", 270, 190)
 
 local G = {}
 function G:SetPauseKind(kind) Note("PauseKind", kind) return 0 end
@@ -65,6 +88,7 @@ function G:CreateTextWindow(message)
   Note("Talk", message)
   World.talk = 30
   if message == 2 then World.variables.Continue = World.answer end
+  if message == 5 then World.variables.Route = World.route end
   return 0
 end
 function G:CreateTextWindowInTop(message) Note("TopTalk", message) World.talk = 150 return 0 end
@@ -78,8 +102,9 @@ G.CreateSingleLineWindowWS = G.CreateSingleLineWindow
 function G:GetMWGlobalVariable(name) return World.variables[name] or "NULL" end
 function G:GetLastSelectedIndexMW() return -1 end
 function G:StartLevelChangeEffect(code) Note("Banner", code) World.banner = 100 end
+-- The blocks of EnemyGenData.das: waves 1 to 10 and the orbit route's 105 to 107.
 function G:SetEnemyGeneration(wave)
-  if wave < 1 or wave > 3 then return -1 end
+  if (wave < 1 or wave > 10) and (wave < 105 or wave > 107) then return -1 end
   Note("SetWave", wave)
   World.ready = wave
   return 0
@@ -103,6 +128,32 @@ function G:GameCleared() Note("GameCleared") return 0 end
 function G:ContinueGame(wave) Note("Continue", wave) return 0 end
 function G:StartGameScreenEffect(name) Note("ScreenEffect", name) return 0 end
 function G:StopGameScreenEffect() end
+function G:StartFullScreenGraphDrawing(graphic) Note("Picture", graphic) return 0 end
+function G:StopFullScreenGraphDrawing() end
+function G:GetEventCharacter(name) return World.characters[name] end
+function G:CreateEnemy(init_id, name, tr)
+  assert(type(init_id) == "string" and type(tr.x) == "number" and type(tr.y) == "number")
+  if World.characters[name] ~= nil then return -1 end
+  Note("CreateEnemy", init_id, name)
+  World.characters[name] = NewCharacter(name, tr.x, tr.y)
+  return 0
+end
+function G:DetachEventCharacter(name)
+  if World.characters[name] == nil then return -1 end
+  World.characters[name] = nil
+  return 0
+end
+function G:CreateGraphicObject(name, graphic, pos)
+  assert(type(graphic) == "string" and type(pos.x) == "number" and type(pos.y) == "number")
+  Note("Object", name, graphic)
+  return 0
+end
+function G:GetEventObject(name) return {} end
+function G:DeleteEventObject(name) return 0 end
+function G:ClearEventObject() end
+function G:CheckFullScreenGraphDrawing() return false end
+function G:ChangeCameraTargetFromEveObj(name, smooth) Note("CameraOn", name) return 0 end
+function G:SetCameraVibration(amplitude) return 0 end
 function G:SetupBackGround() Note("SetupBackGround") return 0 end
 function G:ActivateGameComponent(part, on) Note("Activate", part, on) return 0 end
 function G:ChangeBackGround(kind) end
@@ -134,6 +185,9 @@ TheGame = setmetatable({}, { __index = function(_, name)
 end })
 
 local function Tick()
+  for _, c in pairs(World.characters) do
+    if c.moving > 0 then c.moving = c.moving - 1 end
+  end
   if World.banner > 0 then World.banner = World.banner - 1 end
   if World.talk > 0 then World.talk = World.talk - 1 end
   if World.counting > 0 then World.counting = World.counting - 1 end
@@ -248,19 +302,50 @@ class StageScripts : public ::testing::Test {
   lua_State* L_ = nullptr;
 };
 
-TEST_F(StageScripts, ANewGamePlaysEveryWaveAndEndsInTheClear) {
-  ASSERT_EQ(Run("StartGame(1) RunFrames(6000)"), "");
-  EXPECT_EQ(CallsOf({"Talk", "Banner", "SetWave", "StartWave", "WaveScore", "SaveEnergy", "Result",
-                     "GameCleared", "GameOvered", "Continue"}),
-            (std::vector<std::string>{
-                "Talk 1",     "Banner 1",  "SetWave 1", "StartWave", "Talk 11",    "WaveScore",
-                "SaveEnergy", "Banner 2",  "SetWave 2", "StartWave", "Talk 12",    "WaveScore",
-                "SaveEnergy", "Banner -5", "SetWave 3", "StartWave", "Talk 13",    "WaveScore",
-                "SaveEnergy", "Banner -7", "Talk 4",    "Result 1",  "GameCleared"}));
-  // The player waits out the opening talk; the stage's own set-up comes first.
+// Both routes of the choice after wave 4: their blocks of the wave list, and their own ending.
+TEST_F(StageScripts, ANewGamePlaysEveryWaveOnTheChosenRouteAndEndsInTheClear) {
+  struct Case {
+    const char* route;
+    std::vector<std::string> waves;
+    const char* ending;
+  };
+  const Case cases[] = {
+      {"ground", {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}, "Talk 4"},
+      {"orbit", {"1", "2", "3", "4", "105", "106", "107", "8", "9", "10"}, "Talk 8"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.route);
+    ASSERT_EQ(Run(std::string("Calls = {} World.answer = '1' World.route = '") + c.route +
+                  "' World.characters.Titan = nil StartGame(1) RunFrames(20000)"),
+              "");
+    std::vector<std::string> waves;
+    for (const std::string& call : CallsOf({"SetWave"})) waves.push_back(call.substr(8));
+    EXPECT_EQ(waves, c.waves);
+    // Every wave is announced; the ninth as the final wave, the tenth as the boss.
+    EXPECT_EQ(CallsOf({"Banner"}),
+              (std::vector<std::string>{"Banner 1", "Banner 2", "Banner 3", "Banner 4", "Banner 5",
+                                        "Banner 6", "Banner 7", "Banner 8", "Banner -5",
+                                        "Banner -6", "Banner -7"}));
+    // The story: the opening, talks after waves 1, 2, 5, 6 and 8, the route's choice after
+    // wave 4, the boss's talk, the route's ending; then the clear result.
+    EXPECT_EQ(
+        CallsOf({"Talk", "Result", "GameCleared", "GameOvered"}),
+        (std::vector<std::string>{"Talk 1", "Talk 31", "Talk 32", "Talk 5", "Talk 35", "Talk 36",
+                                  "Talk 38", "Talk 7", c.ending, "Result 1", "GameCleared"}));
+    EXPECT_EQ(CallsOf({"WaveScore"}).size(), 10u);
+    EXPECT_EQ(CallsOf({"SaveEnergy"}).size(), 10u);
+    // The boss is made by the story and handed to its mover after its descent.
+    EXPECT_EQ(CallsOf({"CreateEnemy", "Mode"}),
+              (std::vector<std::string>{"CreateEnemy TitanBoss Titan", "Mode Titan 0"}));
+    EXPECT_EQ(CallsOf({"Object"}).size(), std::string(c.route) == "ground" ? 1u : 0u);
+  }
+  // The stage's own set-up comes first; each talk holds the pilot and lets go again.
   EXPECT_EQ(CallsOf({"SetupBackGround", "Activate", "CameraOn", "Music", "Operable"}).at(0),
             "SetupBackGround");
-  EXPECT_EQ(CallsOf({"Operable"}), (std::vector<std::string>{"Operable 0", "Operable 1"}));
+  const auto operable = CallsOf({"Operable"});
+  for (size_t i = 0; i < operable.size(); ++i) {
+    EXPECT_EQ(operable[i], i % 2 == 0 ? "Operable 0" : "Operable 1") << i;
+  }
   EXPECT_EQ(Printed(), "");
 }
 
@@ -274,7 +359,7 @@ TEST_F(StageScripts, AFallenPlayerEndsTheGameOnceAndContinuesAtTheLostWave) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer);
     ASSERT_EQ(Run(std::string("Calls = {} World.answer = '") + c.answer +
-                  "' StartGame(1) RunFrames(780)"),
+                  "' StartGame(1) RunFrames(1100)"),
               "");
     ASSERT_EQ(CallsOf({"SetWave"}).back(), "SetWave 2") << "the test wants to fall in wave 2";
     // The planet goes too while the player lies there: still one game over.
@@ -291,21 +376,30 @@ TEST_F(StageScripts, AFallenPlayerEndsTheGameOnceAndContinuesAtTheLostWave) {
   EXPECT_EQ(Printed(), "");
 }
 
+// The warning comes once, with the alarm and a siren that loops for a while and stops.
 TEST_F(StageScripts, ALostPlanetEndsTheGameAndItsDangerIsAnnouncedOnce) {
-  ASSERT_EQ(Run("StartGame(1) RunFrames(400) World.planet_danger = true RunFrames(200) "
+  ASSERT_EQ(Run("StartGame(1) RunFrames(400) World.planet_danger = true RunFrames(300) "
                 "World.planet_lost = true RunFrames(300)"),
             "");
   EXPECT_EQ(CallsOf({"ScreenEffect"}), (std::vector<std::string>{"ScreenEffect Alert"}));
+  EXPECT_EQ(CallsOf({"Handle", "Loop", "StopLoop"}),
+            (std::vector<std::string>{"Handle Siren", "Loop 3 true", "StopLoop 3"}));
   EXPECT_EQ(CallsOf({"GameOvered", "Continue"}),
             (std::vector<std::string>{"GameOvered", "Continue 1"}));
   EXPECT_EQ(Printed(), "");
 }
 
-TEST_F(StageScripts, AContinuedGameSkipsTheTalkAndStartsAtItsWave) {
-  ASSERT_EQ(Run("World.continued = true StartGame(2) RunFrames(4000)"), "");
-  EXPECT_EQ(CallsOf({"Talk", "SetWave", "GameCleared"}),
-            (std::vector<std::string>{"SetWave 2", "Talk 12", "SetWave 3", "Talk 13", "Talk 4",
-                                      "GameCleared"}));
+// A continue skips the opening and keeps the route chosen before it; a new game forgets it.
+TEST_F(StageScripts, AContinuedGameSkipsTheTalkAndStartsAtItsWaveOnItsRoute) {
+  ASSERT_EQ(Run("Route = 'orbit' World.continued = true StartGame(6) RunFrames(12000)"), "");
+  EXPECT_EQ(
+      CallsOf({"Talk", "SetWave", "GameCleared"}),
+      (std::vector<std::string>{"SetWave 106", "Talk 36", "SetWave 107", "SetWave 8", "Talk 38",
+                                "SetWave 9", "Talk 7", "SetWave 10", "Talk 8", "GameCleared"}));
+  ASSERT_EQ(Run("Calls = {} World.characters.Titan = nil World.continued = false "
+                "World.route = 'ground' StartGame(1) RunFrames(12000)"),
+            "");
+  EXPECT_EQ(CallsOf({"SetWave"}).at(4), "SetWave 5");
   EXPECT_EQ(Printed(), "");
 }
 

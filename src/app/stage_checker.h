@@ -1,0 +1,84 @@
+// The stage checker behind --check-stage: reads every list, the wave data, the message text
+// and every Lua file of the stage as the game would, without a window, and names each problem
+// with its file and line, so a modder finds what is wrong before playing.
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+class FileLoadManager;
+struct lua_State;
+
+namespace located {
+struct Block;
+struct Row;
+}  // namespace located
+
+class StageChecker {
+ public:
+  struct Problem {
+    std::string file;
+    int line = 0;  // 0: the file as a whole
+    std::string what;
+  };
+
+  // Reads the stage through the loaders `files` already holds (after Init and LoadAllFile).
+  explicit StageChecker(FileLoadManager& files) : files_(files) {}
+
+  // Runs every check; the problems found, in the order they were found.
+  const std::vector<Problem>& Run();
+  const std::vector<Problem>& problems() const { return problems_; }
+
+  // "FILE:LINE: what" (or "FILE: what" for a whole file).
+  static std::string Format(const Problem& problem);
+
+ private:
+  using Rows = std::vector<located::Row>;
+
+  void Report(const std::string& file, int line, std::string what);
+  // The decoded text of a stage file; false (reported) when the stage lacks it.
+  bool ReadText(const std::string& file, std::string* text);
+  bool HasFile(const std::string& name);
+  // The list's rows after its header; false (reported) when it cannot be read.
+  bool ReadList(const std::string& file, size_t header_rows, Rows* rows);
+  // Rows with another field count are reported and left out.
+  Rows RowsOfWidth(const std::string& file, const Rows& rows, size_t columns);
+  // Names in the first column: a repeat is reported (the game keeps the first).
+  std::set<std::string> FirstColumn(const std::string& file, const Rows& rows);
+  void RequireNames(const std::string& file, const std::set<std::string>& have,
+                    const std::vector<const char*>& needed, const char* kind);
+
+  void CheckFileList(const std::string& file, size_t columns, std::set<std::string>* ids);
+  void CheckSoundList(const std::string& file, const std::vector<const char*>& needed);
+  void CheckEffectList();
+  void CheckBulletList();
+  void CheckEnemyList();
+  void CheckWaves();
+  void CheckWave(const located::Block& block);
+  void CheckMessages();
+  void CheckSpeakers(const located::Block& block);
+  void CheckMessageLines(const located::Block& block);
+  void CheckLua();
+  void CheckLuaState(lua_State* state, const std::vector<std::string>& files,
+                     const std::vector<const char*>& globals);
+  void CheckLuaTriggerNames(lua_State* trigger_state);
+  void ReportLuaError(const std::string& file, const std::string& message);
+
+  FileLoadManager& files_;
+  std::vector<Problem> problems_;
+  std::set<std::string> graphics_;
+  std::set<std::string> animations_;
+  std::set<std::string> action_sets_;
+  std::set<std::string> enemies_;
+  std::set<int> messages_;
+  std::set<std::string> speakers_;
+  std::map<std::string, std::set<std::string>> expressions_;  // by speaker
+  std::set<int> waves_;
+};
+
+// The whole --check-stage run from the working directory: settings, loaders, checks. Every
+// problem goes to standard output and to the log; the exit code is 0 when there is none, 1
+// otherwise.
+int RunStageCheck(const char* log_path);
