@@ -7,6 +7,7 @@
 
 #include "app/game_play_informations.h"
 #include "app/scene_manager.h"
+#include "app/title.h"
 #include "game/game.h"
 #include "kit/input.h"
 #include "message/message_window_manager.h"
@@ -66,10 +67,6 @@ double RimPixels(double degrees, double r) { return degrees * kPi / 180.0 * r; }
 // A press is a change: held every other frame, a button goes down again and again.
 bool Pulse(uint64_t frame) { return frame % 2 == 0; }
 
-std::shared_ptr<Game> CurrentGame() {
-  return std::dynamic_pointer_cast<Game>(SceneManager::GetInstance().Current());
-}
-
 std::shared_ptr<SelectWindow> OpenChoice() {
   for (const auto& [id, window] : MessageWindowManager::GetInstance().windows()) {
     if (auto select = std::dynamic_pointer_cast<SelectWindow>(window)) return select;
@@ -87,11 +84,18 @@ Autoplayer::Style Autoplayer::StyleFromEnvironment() {
 
 int Autoplayer::NextInput(uint64_t frame) {
   if (start_clears_ < 0) start_clears_ = GamePlayInformations::GetInstance().GetClearCount();
-  const std::shared_ptr<Game> game = CurrentGame();
+  const std::shared_ptr<Scene> scene = SceneManager::GetInstance().Current();
+  const auto game = std::dynamic_pointer_cast<Game>(scene);
   if (!game) {
-    // The game handed over to another scene: it has ended.
-    if (seen_game_) finished_ = true;
-    return 0;
+    // Back at the title after a game: the game has ended.
+    if (seen_game_) {
+      finished_ = true;
+      return 0;
+    }
+    // Through the title as a player goes: the prompt, then the first row of the menu.
+    const auto title = std::dynamic_pointer_cast<Title>(scene);
+    const bool ready = title && (title->state() == Title::kPrompt || title->state() == Title::kMenu);
+    return ready && Pulse(frame) ? kDecide : 0;
   }
   seen_game_ = true;
   last_score_ = game->score();
