@@ -130,10 +130,10 @@ local function AimedShot(e, bullet, speed, damage)
 end
 
 -- `count` bullets spread `spread` degrees apart around `direction`.
-local function Fan(e, bullet, direction, count, spread, speed)
+local function Fan(e, bullet, direction, count, spread, speed, damage)
   local first = direction - spread * (count - 1) / 2
   for i = 0, count - 1 do
-    e:FireBullet(bullet, first + spread * i, speed, 1.0)
+    e:FireBullet(bullet, first + spread * i, speed, damage or 1.0)
   end
 end
 
@@ -207,7 +207,7 @@ function Movers.RedMover(e)
   while true do
     WalkFor(e, 50, 0.3, state)
     Fire(state, e)
-    Fan(e, "HeavyBullet", e:GetTargetDirectionByDeg(), 3, 20, 2.0)
+    Fan(e, "HeavyBullet", e:GetTargetDirectionByDeg(), 3, 20, 2.0, 0.6)
     PlaySound("EnemyShoot")
     StandFor(e, 40, state, "fire")
   end
@@ -226,7 +226,7 @@ function Movers.PurpleMover(e)
     e:StartHermiteMove(goal, Vector2D(side * 20, -240), Vector2D(side * 20, 240), 90)
     FinishAutoMove(e, state, "move")
     Fire(state, e)
-    AimedShot(e, "GuidedBullet", 2.0)
+    AimedShot(e, "GuidedBullet", 2.0, 0.8)
     PlaySound("EnemyShoot")
     StandStill(e, 30)
   end
@@ -250,7 +250,7 @@ function Movers.PinkMover(e)
     FinishAutoMove(e, state, "move")
     Fire(state, e)
     thrown[#thrown + 1] = e:FireRotatingBullet("BoomerangBullet", e:GetTargetDirectionByDeg(),
-                                               1.5, 1.0, 0)
+                                               1.5, 0.6, 12)
     PlaySound("EnemyShoot")
     StandStill(e, 60)
     if #thrown > 1 then

@@ -167,9 +167,11 @@ end
 
 -- Releases the block `id` of EnemyGenData.das; its own timing is in that file.
 function Spawn(game, id)
-  if game:SetEnemyGeneration(id) < 0 then
-    error("wave " .. tostring(id) .. " is not in EnemyGenData.das", 2)
+  if game:SetEnemyGeneration(id) < 0 or game:GetGenerateEnemyCount(id) <= 0 then
+    error("wave " .. tostring(id) .. " is not in EnemyGenData.das or has no enemy", 2)
   end
+  -- The generator makes the wave's enemies before it can release them.
+  WaitUntil(function() return game:CheckReadyToGenerateEnemy() end, 60)
   game:StartEnemyGeneration()
 end
 

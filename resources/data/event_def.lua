@@ -214,7 +214,10 @@ Waves[10] = function(game)
   game:ActivateGameComponent("InformationArea", false)
   local player = game:GetEventCharacter("Player")
   local far = 90
-  if player ~= nil then far = player.t + 180 end
+  if player ~= nil then
+    far = player.t + 180
+    player:StartAction("idol")
+  end
   game:CreateEnemy("TitanBoss", "Titan", Vector2D(far, 520))
   local titan = game:GetEventCharacter("Titan")
   if titan == nil then error("the Titan could not be made") end
@@ -227,6 +230,7 @@ Waves[10] = function(game)
   game:SetCameraVibration(0)
 
   -- Hand it to the fight: its mover takes over, and the camera goes back to the pilot.
+  titan:ChangeDirection(Character.LEFT)
   titan:ChangeMode(Character.StandAlone)
   game:DetachEventCharacter("Titan")
   game:ChangeCameraTargetFromEveChr("Player", true)
@@ -258,7 +262,8 @@ local function ChooseRoute(game)
     if player ~= nil then
       local angle = math.rad(player.t)
       local beacon = Vector2D(400 + 196 * math.cos(angle), 400 + 196 * math.sin(angle))
-      if game:CreateGraphicObject("Beacon", "Beacon", beacon) == 0 then
+      if game:CreateGraphicObject("Beacon", "Beacon", beacon) == 0 and
+          game:GetEventObject("Beacon") ~= nil then
         game:ChangeCameraMode("Zoom", true)
         game:ChangeCameraTargetFromEveObj("Beacon", true)
         Wait(90)
@@ -276,13 +281,15 @@ local function AfterWave(game, wave)
   elseif Stage.talks[wave] then
     Talk(game, StoryMessageBase + wave)
   end
+  -- The beacon has done its work once the route's waves are over.
+  if wave == RouteEndWave then game:DeleteEventObject("Beacon") end
   if wave < FinalWave then ResumeMusic(wave >= 7 and LateMusic or StageMusic) end
 end
 
 local function ClearStage(game)
   Stage.cleared = true
   CoroutineManager.Kill(Stage.watcher)
-  game:DeleteEventObject("Beacon")
+  game:ClearEventObject()
   Announce(game, BannerGameClear)
   game:StartFullScreenGraphDrawing("StoryEnding")
   if Route == "orbit" then Talk(game, OrbitClearMessage) else Talk(game, ClearMessage) end
@@ -344,7 +351,7 @@ function Events.GameOver(game, param)
   game:GameOvered()
   game:SetPauseKind(Game.CantReturn)
   game:SetPlayerOperableFlag(1)
-  game:StopFullScreenGraphDrawing()
+  if game:CheckFullScreenGraphDrawing() then game:StopFullScreenGraphDrawing() end
   GameSound.PlayNoLoopMusic("GameOver")
   Announce(game, BannerGameOver)
   game:CreateTextWindow(ContinueMessage)

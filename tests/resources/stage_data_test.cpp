@@ -178,12 +178,19 @@ TEST_F(ShippedData, MessagesLoadWithBothSpeakersAndTheirFaces) {
 }
 
 // Every talk the events open plays through without a missing speaker or face, and closes by
-// itself: nobody who leaves the keys alone is stuck in a story talk.
+// itself: nobody who leaves the keys alone is stuck in a story talk. Only the two endings, once
+// the stage is won, wait for a push on their last page.
 TEST_F(ShippedData, EveryTalkOfTheEventsPlaysToItsEndWithoutAKey) {
   LoadMessages();
   logging::Capture log;
-  std::vector<int> talks = {EventConstant("OpeningMessage"), EventConstant("ClearMessage"),
-                            EventConstant("OrbitClearMessage"), EventConstant("BossMessage")};
+  for (const char* ending : {"ClearMessage", "OrbitClearMessage"}) {
+    SCOPED_TRACE(ending);
+    messages_->Reset();
+    EXPECT_EQ(PlayTalk(EventConstant(ending), {}), -1);
+    messages_->Reset();
+    EXPECT_GT(PlayTalk(EventConstant(ending), {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, kDecide}), 0);
+  }
+  std::vector<int> talks = {EventConstant("OpeningMessage"), EventConstant("BossMessage")};
   for (int wave = 1; wave <= EventConstant("LastWave"); ++wave) {
     talks.push_back(EventConstant("WaveMessageBase") + wave);
   }

@@ -75,6 +75,8 @@ local function NewCharacter(name, t, r)
   end
   function c:IsAutoMoving() return self.moving > 0 end
   function c:ChangeMode(mode) Note("Mode", self.name, mode) end
+  function c:ChangeDirection(direction) assert(direction == 0 or direction == 1) end
+  function c:StartAction(action) assert(type(action) == "string") return 0 end
   return c
 end
 World.characters.Player = NewCharacter("Player", 270, 190)
@@ -146,7 +148,10 @@ function G:CreateGraphicObject(name, graphic, pos)
   Note("Object", name, graphic)
   return 0
 end
+function G:GetEventObject(name) return {} end
 function G:DeleteEventObject(name) return 0 end
+function G:ClearEventObject() end
+function G:CheckFullScreenGraphDrawing() return false end
 function G:ChangeCameraTargetFromEveObj(name, smooth) Note("CameraOn", name) return 0 end
 function G:SetCameraVibration(amplitude) return 0 end
 function G:SetupBackGround() Note("SetupBackGround") return 0 end
