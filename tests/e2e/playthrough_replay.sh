@@ -4,7 +4,7 @@
 #   stage_game_over.rep  a player who stands still: the planet falls, the continue is taken,
 #                        it falls again and the second offer is refused.
 # Both were recorded with --stage; tools/rerecord-replays makes them again after a deliberate
-# change of the stage. Usage: playthrough_replay_test.sh PATH/TO/velmora REPOSITORY_ROOT [NAME]
+# change of the stage. Usage: playthrough_replay.sh PATH/TO/velmora REPOSITORY_ROOT [clear|game_over]
 set -u
 game="$1"
 root="$2"
@@ -48,5 +48,5 @@ if [ -z "$only" ] || [ "$only" = game_over ]; then
     fail "stage_game_over: not one game and one continue"
 fi
 
-[ "$failures" -eq 0 ] && echo "playthrough_replay_test: all passed"
+[ "$failures" -eq 0 ] && echo "playthrough_replay $only: all passed"
 exit $((failures > 0))
