@@ -7,12 +7,16 @@
 
 #include "app/game_play_informations.h"
 #include "app/scene_manager.h"
+#include "app/title.h"
 #include "game/game.h"
 #include "kit/input.h"
 #include "message/message_window_manager.h"
 #include "message/select_window.h"
 #include "world/character_manager.h"
 #include "world/enemy.h"
+#include "world/laser.h"
+#include "world/laser_manager.h"
+#include "world/planet.h"
 #include "world/player.h"
 
 namespace {
@@ -49,6 +53,10 @@ constexpr uint64_t kCloneEvery = 900;
 constexpr int kCloneSpare = 600;
 // The barrier stays up at least this long once raised, so it is not flickered.
 constexpr int kBarrierHold = 12;
+// Beams: how far to keep from where one meets the rim, and from under an enemy that fires one.
+constexpr double kLaserMargin = 40.0;
+constexpr double kBeamShadow = 50.0;
+constexpr const char* kBeamMover = "WhiteMover";
 // Continue offers the player takes before it gives up.
 constexpr int kContinuesTaken = 1;
 
@@ -65,10 +73,6 @@ double RimPixels(double degrees, double r) { return degrees * kPi / 180.0 * r; }
 
 // A press is a change: held every other frame, a button goes down again and again.
 bool Pulse(uint64_t frame) { return frame % 2 == 0; }
-
-std::shared_ptr<Game> CurrentGame() {
-  return std::dynamic_pointer_cast<Game>(SceneManager::GetInstance().Current());
-}
 
 std::shared_ptr<SelectWindow> OpenChoice() {
   for (const auto& [id, window] : MessageWindowManager::GetInstance().windows()) {
@@ -87,11 +91,19 @@ Autoplayer::Style Autoplayer::StyleFromEnvironment() {
 
 int Autoplayer::NextInput(uint64_t frame) {
   if (start_clears_ < 0) start_clears_ = GamePlayInformations::GetInstance().GetClearCount();
-  const std::shared_ptr<Game> game = CurrentGame();
+  const std::shared_ptr<Scene> scene = SceneManager::GetInstance().Current();
+  const auto game = std::dynamic_pointer_cast<Game>(scene);
   if (!game) {
-    // The game handed over to another scene: it has ended.
-    if (seen_game_) finished_ = true;
-    return 0;
+    // Back at the title after a game: the game has ended.
+    if (seen_game_) {
+      finished_ = true;
+      return 0;
+    }
+    // Through the title as a player goes: the prompt, then the first row of the menu.
+    const auto title = std::dynamic_pointer_cast<Title>(scene);
+    const bool ready =
+        title && (title->state() == Title::kPrompt || title->state() == Title::kMenu);
+    return ready && Pulse(frame) ? kDecide : 0;
   }
   seen_game_ = true;
   last_score_ = game->score();
@@ -106,17 +118,18 @@ int Autoplayer::NextInput(uint64_t frame) {
   return PlayInput(*game, *player, frame);
 }
 
-int Autoplayer::WindowInput(const Game& /*game*/, uint64_t frame) {
-  if (OpenChoice()) return ChoiceInput(frame);
+int Autoplayer::WindowInput(const Game& game, uint64_t frame) {
+  if (OpenChoice()) return ChoiceInput(game.CheckUsingPlayerDead(), frame);
   in_choice_ = false;
   return Pulse(frame) ? kDecide : 0;
 }
 
-int Autoplayer::ChoiceInput(uint64_t frame) {
+int Autoplayer::ChoiceInput(bool game_over, uint64_t frame) {
   const std::shared_ptr<SelectWindow> choice = OpenChoice();
-  // The stage offers the continue first and giving up second.
-  const bool take = continues_taken_ < kContinuesTaken;
-  const int wanted = take ? 0 : 1;
+  // After a game over the stage offers the continue first and giving up second; any other
+  // choice of the story takes its first answer.
+  const bool take = game_over && continues_taken_ < kContinuesTaken;
+  const int wanted = game_over && !take ? 1 : 0;
   if (!Pulse(frame)) return 0;
   if (choice->cursor() != wanted) return kDown;
   if (!in_choice_) {
@@ -136,6 +149,20 @@ int Autoplayer::PlayInput(const Game& /*game*/, const Player& player, uint64_t f
   double flying_score = std::numeric_limits<double>::max();
   const CharacterBase* ball = nullptr;
   double ball_gap = std::numeric_limits<double>::max();
+  // A beam hurts wherever it meets the rim, and it is not a character: step out of it, and
+  // raise the barrier when it is on the player.
+  const auto& planet = player.GetBelongingPlanet();
+  for (const auto& laser : LaserManager::GetInstance().active()) {
+    if (!laser || !planet || (laser->hit_x() == -1 && laser->hit_y() == -1)) continue;
+    const double hit_t =
+        std::atan2(laser->hit_y() - planet->y, laser->hit_x() - planet->x) * 180.0 / kPi;
+    const double along = RimPixels(AngleTo(player.t, hit_t), r);
+    const double half = laser->width() / 2.0;
+    if (std::abs(along) < half + kLaserMargin) {
+      push -= (along >= 0 ? 1.0 : -1.0) * (half + kLaserMargin - std::abs(along)) * 3.0;
+    }
+    if (std::abs(along) < half + kBarrierDistance / 2) nearest_shot = 0;
+  }
   for (const auto& character : CharacterManager::GetInstance().characters()) {
     if (!character || character->hp() <= 0) continue;
     const double along = RimPixels(AngleTo(player.t, character->t), r);
@@ -152,6 +179,11 @@ int Autoplayer::PlayInput(const Game& /*game*/, const Player& player, uint64_t f
       case CharacterBase::kEnemy: {
         const auto* enemy = dynamic_cast<const Enemy*>(character.get());
         const bool on_ground = enemy != nullptr && enemy->ground();
+        // A beam enemy that stands still overhead is about to fire down: stand aside.
+        if (enemy != nullptr && enemy->mover_name() == kBeamMover && !on_ground &&
+            std::abs(along) < kBeamShadow && std::abs(character->vh) < 0.05) {
+          push -= (along >= 0 ? 1.0 : -1.0) * (kBeamShadow - std::abs(along)) * 3.0;
+        }
         if (std::abs(along) < kBodyDistance && character->r - r < 60.0) {
           push -= (along >= 0 ? 1.0 : -1.0) * (kBodyDistance - std::abs(along)) * 2.0;
         }

@@ -35,7 +35,7 @@ class Autoplayer {
  private:
   int PlayInput(const Game& game, const Player& player, uint64_t frame);
   int WindowInput(const Game& game, uint64_t frame);
-  int ChoiceInput(uint64_t frame);
+  int ChoiceInput(bool game_over, uint64_t frame);
 
   Style style_;
   bool seen_game_ = false;

@@ -60,8 +60,6 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       line.action = CommandLine::Action::kCheckStage;
     } else if (arg == "--autoplay") {
       line.run.replay.autoplay = true;
-      // Until the program has a title to press through, the built-in player starts as --stage.
-      line.run.stage = true;
     } else if (arg == "--verify") {
       line.run.replay.verify = true;
     } else if (arg == "--screenshot") {

@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Lua: a syntax error, a missing global the game calls, a trigger the script misnames.
         BrokenCase{"event_def.lua", "function GetCount()", "function GetCount(",
-                   "event_def.lua:37: '(' expected near 'return'"},
+                   "event_def.lua:37: <name> or '...' expected near 'return'"},
         BrokenCase{"trigger_def.lua", "function ExcuteTrigger(", "function ExecuteTrigger(",
                    "trigger_def.lua: global \"ExcuteTrigger\" must be a function (it is nil); the "
                    "game calls it"},

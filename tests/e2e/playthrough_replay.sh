@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The shipped stage played through from checked-in recordings, verified frame by frame:
+#   stage_clear.rep      the built-in player clearing every wave;
+#   stage_game_over.rep  a player who stands still: the planet falls, the continue is taken,
+#                        it falls again and the second offer is refused.
+# Both were recorded with --stage; tools/rerecord-replays makes them again after a deliberate
+# change of the stage. Usage: playthrough_replay.sh PATH/TO/velmora REPOSITORY_ROOT [clear|game_over]
+set -u
+game="$1"
+root="$2"
+only="${3:-}"
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+expect_log() { grep -qF -- "$2" "$1" || fail "$1 lacks: $2"; }
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+export VELMORA_HEADLESS=1
+
+play() {
+  local name="$1"
+  mkdir -p "$work/$name/resources/test_data"
+  cp "$root/velmora.ini" "$work/$name/"
+  ln -s "$root/resources/data" "$work/$name/resources/data"
+  (cd "$work/$name" && "$game" --headless --unpaced --stage --frames 200000 \
+    --replay "$root/tests/data/replays/$name.rep" --verify)
+  local code=$?
+  [ "$code" -eq 0 ] || fail "$name: exit code $code"
+  log="$work/$name/game_log.txt"
+  grep -q "リプレイの検証:確認値.*すべて一致しました。" "$log" ||
+    fail "$name: check values did not all match: $(grep "リプレイの検証" "$log" | head -2)"
+  grep -q "警告:リプレイを記録したときとステージのデータが異なります" "$log" &&
+    fail "$name: recorded with other stage data; run tools/rerecord-replays"
+  grep -q "エラー\|lua runtime error" "$log" && fail "$name: errors in the log: $(grep "エラー\|lua runtime error" "$log" | head -3)"
+  expect_log "$log" "ゲームループを通常終了します。"
+}
+
+if [ -z "$only" ] || [ "$only" = clear ]; then
+  play stage_clear
+  # Every wave started and the clear's result was counted down to the title.
+  waves=$(grep -c "EnemyGenerator 敵の生成を開始しました。" "$log")
+  [ "$waves" -ge 10 ] || fail "stage_clear: only $waves waves started"
+  [ "$(grep -c "GameInitializer ゲームシーンを初期化しました。" "$log")" -eq 1 ] || fail "stage_clear: continued"
+fi
+if [ -z "$only" ] || [ "$only" = game_over ]; then
+  play stage_game_over
+  [ "$(grep -c "GameInitializer ゲームシーンを初期化しました。" "$log")" -eq 2 ] ||
+    fail "stage_game_over: not one game and one continue"
+fi
+
+[ "$failures" -eq 0 ] && echo "playthrough_replay $only: all passed"
+exit $((failures > 0))
