@@ -205,6 +205,12 @@ int ClearTarget() {
   return SDL_RenderClear(c.renderer) == 0 ? 0 : -1;
 }
 
+int Flush() {
+  auto& c = core();
+  if (!c.started) return -1;
+  return SDL_RenderFlush(c.renderer) == 0 ? 0 : -1;
+}
+
 int SetFilter(int mode) {
   core().filter = mode;
   return 0;

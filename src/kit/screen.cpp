@@ -214,6 +214,12 @@ void FreeAll() {
   }
 }
 
+int LiveCount() {
+  int count = 0;
+  for (const Picture& picture : core().pictures) count += picture.alive ? 1 : 0;
+  return count;
+}
+
 int ReadPixels(Handle target, Pixels* out) {
   auto& c = core();
   SDL_Texture* texture = detail::TargetTexture(target);

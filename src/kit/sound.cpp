@@ -662,6 +662,8 @@ void FreeAll() {
   s.channels = 0;
 }
 
+int LiveCount() { return static_cast<int>(state().voices.size()); }
+
 int PlayLengthMs(Handle handle) {
   Voice* voice = Find(handle);
   if (voice == nullptr || voice->music != nullptr) return -1;
