@@ -20,8 +20,8 @@
 namespace {
 
 struct Options {
-  int frames = 600;
-  int warmup = 120;
+  int frames = 400;
+  int warmup = 100;
   unsigned seed = 20261215;
   bench::Crowd crowd;
   std::string screenshot;

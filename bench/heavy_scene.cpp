@@ -23,11 +23,12 @@
 #include "kit/screen.h"
 #include "kit/sound.h"
 #include "kit/system.h"
+#include "kit/testing.h"
 #include "kit/window.h"
+#include "script/call_observer.h"
 #include "script/enemy_mover_manager.h"
 #include "script/event_manager.h"
 #include "script/game_initializer.h"
-#include "script/script_call.h"
 #include "world/bullet.h"
 #include "world/character.h"
 #include "world/character_controller.h"
@@ -104,7 +105,7 @@ class TimedHost : public GameHost {
   void PushScreen() override { inner_->PushScreen(); }
   void ApplyGlow() override {
     // The world's drawing is queued; without this the glow would pay for it.
-    kit::draw::Flush();
+    kit::test::FlushDrawing();
     const Clock::time_point start = Clock::now();
     inner_->ApplyGlow();
     glow += Clock::now() - start;
@@ -288,7 +289,7 @@ FrameTimes HeavyScene::Frame() {
   const Clock::time_point draw_rest = Clock::now();
   game_->Draw();
   ScreenManager::GetInstance().DrawScreens();
-  kit::draw::Flush();
+  kit::test::FlushDrawing();
   draw += Clock::now() - draw_rest;
   game_->set_step_recorder(nullptr);
 
@@ -309,8 +310,8 @@ LiveCounts HeavyScene::Count(bool collect) const {
     std::fclose(statm);
   }
   counts.rss_kb = resident * (sysconf(_SC_PAGESIZE) / 1024);
-  counts.pictures = kit::screen::LiveCount();
-  counts.sounds = kit::sound::LiveCount();
+  counts.pictures = kit::test::LivePictures();
+  counts.sounds = kit::test::LiveSounds();
   counts.lua_kb = LuaKb(EnemyMoverManager::GetInstance().state(), collect) +
                   LuaKb(EventManager::GetInstance().event_state(), collect) +
                   LuaKb(EventManager::GetInstance().trigger_state(), collect) +

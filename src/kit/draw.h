@@ -25,9 +25,6 @@ int SetTarget(Handle target);
 Handle Target();
 // Clears the whole current target to black (transparent black on a screen with alpha).
 int ClearTarget();
-// Carries out the drawing the renderer has queued so far; tools call it to time the drawing
-// where it is asked for rather than where the renderer gets round to it. 0 or -1.
-int Flush();
 
 // Any value is kept and handed back by Filter; values other than kNearest filter bilinearly.
 int SetFilter(int mode);

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "kit/internal.h"
+#include "kit/testing.h"
 
 namespace kit {
 namespace detail {
@@ -214,12 +215,6 @@ void FreeAll() {
   }
 }
 
-int LiveCount() {
-  int count = 0;
-  for (const Picture& picture : core().pictures) count += picture.alive ? 1 : 0;
-  return count;
-}
-
 int ReadPixels(Handle target, Pixels* out) {
   auto& c = core();
   SDL_Texture* texture = detail::TargetTexture(target);
@@ -328,3 +323,13 @@ int SavePng(Handle target, const char* path) {
 
 }  // namespace screen
 }  // namespace kit
+
+namespace kit::test {
+
+int LivePictures() {
+  int count = 0;
+  for (const detail::Picture& picture : detail::core().pictures) count += picture.alive ? 1 : 0;
+  return count;
+}
+
+}  // namespace kit::test

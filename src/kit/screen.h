@@ -40,8 +40,6 @@ int Size(Handle handle, int* width, int* height);
 int Free(Handle handle);
 // Frees every picture and screen.
 void FreeAll();
-// Pictures and screens alive now (a long run must not gather them).
-int LiveCount();
 
 // Copies `source` (a picture or a screen) into the top-left corner of the screen `screen` with
 // every colour inverted and the alpha kept; the rest of the screen becomes transparent black.

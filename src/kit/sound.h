@@ -46,8 +46,6 @@ int Stop(Handle handle);
 int IsPlaying(Handle handle);
 int Free(Handle handle);
 void FreeAll();
-// Sound handles alive now (a long run must not gather them).
-int LiveCount();
 
 // How long one play lasts at the handle's current rate, in milliseconds (decoded sounds);
 // -1 for a bad or streamed handle.

@@ -1,6 +1,7 @@
 #include "script/script_call.h"
 
 #include "base/log.h"
+#include "script/call_observer.h"
 
 namespace script_call {
 

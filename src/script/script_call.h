@@ -63,11 +63,6 @@ bool PushArgument(lua_State* state, T* object) {
   return lua_binding::PushBorrowed(state, object);
 }
 
-// Hears every call into a script start (true) and end (false), calls made from inside a script
-// included; tools that time the scripts set one, the game never does.
-using CallObserver = void (*)(bool started);
-void SetCallObserver(CallObserver observer);
-
 // Pushes the error handler and the function; the handler's stack index.
 int PrepareCall(lua_State* state, const char* name);
 // Runs the prepared call with `arguments` arguments and one result; raises on a Lua error.
