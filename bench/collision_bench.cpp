@@ -56,7 +56,8 @@ struct Scene {
   LaserManager lasers;
 };
 
-std::unique_ptr<Scene> MakeScene(int count) {
+// The characters spread over `span` degrees of the rim.
+std::unique_ptr<Scene> MakeScene(int count, double span = 360.0) {
   static const bool sets_ready = [] {
     AddSet("BenchPlayer", Area(1, 0, 12, 6, 0) + Area(4, 0, 0, 12, 0));
     AddSet("BenchEnemy", Area(1, 0, 12, 6, 0) + Area(4, 0, 0, 14, 0) + Area(2, 0, 0, 12, 1));
@@ -69,7 +70,7 @@ std::unique_ptr<Scene> MakeScene(int count) {
   scene->manager.Init();
   scene->manager.set_laser_manager(&scene->lasers);
   std::mt19937 random(7);
-  std::uniform_real_distribution<double> angle(0, 360);
+  std::uniform_real_distribution<double> angle(0, span);
   std::uniform_real_distribution<double> height(kPlanetRadius, kPlanetRadius + 120);
   for (int i = 0; i < count; ++i) {
     std::shared_ptr<Extra> character;
@@ -92,11 +93,27 @@ std::unique_ptr<Scene> MakeScene(int count) {
   return scene;
 }
 
+void Report(benchmark::State& state, const CharacterManager& manager) {
+  state.counters["tested_pairs"] = static_cast<double>(manager.tested_pairs());
+  state.counters["near_pairs"] = static_cast<double>(manager.candidate_pairs());
+  state.counters["touching"] = static_cast<double>(manager.touching_pairs());
+}
+
+// More characters on the same rim: the density grows with the count.
 void BM_CollisionPass(benchmark::State& state) {
   auto scene = MakeScene(static_cast<int>(state.range(0)));
   for (auto _ : state) scene->manager.CollisionPass();
-  state.counters["tested_pairs"] = static_cast<double>(scene->manager.tested_pairs());
+  Report(state, scene->manager);
 }
 BENCHMARK(BM_CollisionPass)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMicrosecond);
+
+// More characters over a longer stretch of the rim (800 over all of it): the same density.
+void BM_CollisionPassSameDensity(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  auto scene = MakeScene(count, 360.0 * count / 800.0);
+  for (auto _ : state) scene->manager.CollisionPass();
+  Report(state, scene->manager);
+}
+BENCHMARK(BM_CollisionPassSameDensity)->Arg(200)->Arg(800)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

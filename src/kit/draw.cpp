@@ -244,4 +244,13 @@ Color Rgb(int r, int g, int b) {
 }
 
 }  // namespace draw
+namespace test {
+
+int FlushDrawing() {
+  auto& c = detail::core();
+  if (!c.started) return -1;
+  return SDL_RenderFlush(c.renderer) == 0 ? 0 : -1;
+}
+
+}  // namespace test
 }  // namespace kit

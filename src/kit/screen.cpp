@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "kit/internal.h"
+#include "kit/testing.h"
 
 namespace kit {
 namespace detail {
@@ -322,3 +323,13 @@ int SavePng(Handle target, const char* path) {
 
 }  // namespace screen
 }  // namespace kit
+
+namespace kit::test {
+
+int LivePictures() {
+  int count = 0;
+  for (const detail::Picture& picture : detail::core().pictures) count += picture.alive ? 1 : 0;
+  return count;
+}
+
+}  // namespace kit::test

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "kit/internal.h"
+#include "kit/testing.h"
 
 namespace kit {
 namespace {
@@ -233,7 +234,6 @@ void DropTails(int channel) {
     m.channels[channel].chunk = nullptr;
   }
 }
-
 
 uint32_t ReadLe32(const unsigned char* p) {
   return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
@@ -743,6 +743,7 @@ namespace test {
 void RecordSounds(bool on) { state().recording = on; }
 const std::vector<std::string>& SoundLog() { return state().log; }
 void ClearSoundLog() { state().log.clear(); }
+int LiveSounds() { return static_cast<int>(state().voices.size()); }
 
 }  // namespace test
 }  // namespace kit

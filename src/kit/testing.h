@@ -62,4 +62,11 @@ void ClearDebugLog();
 int TextRasterCount();
 int TextCacheEntries();
 
+// For tools that measure the game: the pictures and screens alive and the sound handles alive
+// (a long run must not gather them), and the renderer made to carry out the drawing queued so
+// far, so that it is timed where it was asked for (0 or -1).
+int LivePictures();
+int LiveSounds();
+int FlushDrawing();
+
 }  // namespace kit::test

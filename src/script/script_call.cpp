@@ -1,12 +1,15 @@
 #include "script/script_call.h"
 
 #include "base/log.h"
+#include "script/call_observer.h"
 
 namespace script_call {
 
 namespace {
 
 constexpr int kTracebackDepth = 20;
+
+CallObserver call_observer = nullptr;
 
 // The error handler: the message with the Lua stack at the fault, gathered before the stack
 // unwinds.
@@ -54,8 +57,13 @@ int PrepareCall(lua_State* state, const char* name) {
   return handler;
 }
 
+void SetCallObserver(CallObserver observer) { call_observer = observer; }
+
 void Run(lua_State* state, const char* name, int handler, int arguments) {
+  const CallObserver observer = call_observer;
+  if (observer != nullptr) observer(true);
   const int status = lua_pcall(state, arguments, 1, handler);
+  if (observer != nullptr) observer(false);
   lua_binding::RaiseNotedTamper();
   if (status == 0) return;
   const char* message = lua_tostring(state, -1);

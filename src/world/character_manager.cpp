@@ -16,6 +16,16 @@ namespace {
 // Boxes that miss each other by more than this cannot hold touching circles; the margin covers
 // the rounding of the box sums.
 constexpr double kBoxMargin = 1e-6;
+// The candidate grid: cells about the size of a large enemy. A box reaching this many cells
+// or more across is compared with every character instead.
+constexpr double kCellSize = 64.0;
+constexpr double kWideSpan = 8.0;
+// How a cell and an entry are packed into one sort key: cell x, cell y, entry index.
+constexpr int kIndexBits = 24;
+constexpr uint64_t kIndexMask = (uint64_t{1} << kIndexBits) - 1;
+constexpr int kCellBits = 20;
+constexpr uint64_t kCellMask = (uint64_t{1} << kCellBits) - 1;
+constexpr int kCellOffset = 1 << (kCellBits - 1);
 // What a laser's hit does to its victim.
 constexpr int kLaserMatchlessTime = 2;
 constexpr int kLaserKind = 2;
@@ -251,35 +261,53 @@ void CharacterManager::TakeSnapshot() {
 }
 
 // Every pair in the pass's sense (A before B, A in range, the table and the groups allowing
-// them) whose areas hit. Candidates come from a sweep along x, so far-apart characters cost
-// nothing; the hits are put back into pair order afterwards, which makes the result the same
+// them) whose areas hit. Candidates come from a grid over the world: only characters whose
+// boxes reach a common cell are compared, so far-apart characters cost nothing however they
+// line up. The hits are put back into pair order afterwards, which makes the result the same
 // as comparing every pair in order.
 void CharacterManager::FindPairHits() {
   hits_.clear();
-  sweep_.clear();
+  cells_.clear();
+  wide_.clear();
+  candidate_pairs_ = 0;
   for (size_t i = 0; i < entries_.size(); ++i) {
-    if (entries_[i].can_be_hit && entries_[i].finite) sweep_.push_back(static_cast<int>(i));
+    const Entry& entry = entries_[i];
+    if (!entry.can_be_hit || !entry.finite) continue;
+    if (!AddToCells(static_cast<int>(i))) wide_.push_back(static_cast<int>(i));
   }
-  std::sort(sweep_.begin(), sweep_.end(), [this](int a, int b) {
-    const double ka = entries_[a].min_x;
-    const double kb = entries_[b].min_x;
-    return ka < kb || (ka == kb && a < b);
-  });
-  for (size_t p = 0; p < sweep_.size(); ++p) {
-    const Entry& first = entries_[sweep_[p]];
-    const double reach_x = first.max_x + kBoxMargin;
-    for (size_t q = p + 1; q < sweep_.size(); ++q) {
-      const Entry& second = entries_[sweep_[q]];
-      if (second.min_x > reach_x) break;
-      const bool first_is_a = sweep_[p] < sweep_[q];
-      const Entry& a = first_is_a ? first : second;
-      const Entry& b = first_is_a ? second : first;
-      if (!a.tests_pairs) continue;
-      if (!table_[a.record.kind][b.record.kind] || a.record.group == b.record.group) continue;
-      if (a.max_y + kBoxMargin < b.min_y || b.max_y + kBoxMargin < a.min_y) continue;
-      if (!Meets(a.attributes, b.attributes)) continue;
-      PairHit hit{std::min(sweep_[p], sweep_[q]), std::max(sweep_[p], sweep_[q]), {}, {}};
-      if (TestAreas(a.record, b.record, hit.report_a, hit.report_b)) hits_.push_back(hit);
+  std::sort(cells_.begin(), cells_.end());
+  for (size_t run = 0; run < cells_.size();) {
+    const uint64_t cell = cells_[run] >> kIndexBits;
+    size_t end = run + 1;
+    while (end < cells_.size() && (cells_[end] >> kIndexBits) == cell) ++end;
+    const int cell_x = static_cast<int>(cell >> kCellBits) - kCellOffset;
+    const int cell_y = static_cast<int>(cell & kCellMask) - kCellOffset;
+    for (size_t p = run; p < end; ++p) {
+      const int first = static_cast<int>(cells_[p] & kIndexMask);
+      for (size_t q = p + 1; q < end; ++q) {
+        const int second = static_cast<int>(cells_[q] & kIndexMask);
+        // A pair sharing several cells is compared in the first of them only.
+        if (std::max(entries_[first].cell_x, entries_[second].cell_x) != cell_x ||
+            std::max(entries_[first].cell_y, entries_[second].cell_y) != cell_y) {
+          continue;
+        }
+        TestCandidate(first, second);
+      }
+    }
+    run = end;
+  }
+  for (size_t w = 0; w < wide_.size(); ++w) {
+    const int wide = wide_[w];
+    for (size_t i = 0; i < entries_.size(); ++i) {
+      const int other = static_cast<int>(i);
+      const Entry& entry = entries_[i];
+      if (other == wide || !entry.can_be_hit || !entry.finite) continue;
+      // Two wide entries meet once, when the later one of them is walked.
+      if (std::find(wide_.begin(), wide_.begin() + static_cast<long>(w), other) !=
+          wide_.begin() + static_cast<long>(w)) {
+        continue;
+      }
+      TestCandidate(std::min(wide, other), std::max(wide, other));
     }
   }
   std::sort(hits_.begin(), hits_.end(), [](const PairHit& x, const PairHit& y) {
@@ -287,12 +315,51 @@ void CharacterManager::FindPairHits() {
   });
 }
 
+bool CharacterManager::AddToCells(int index) {
+  Entry& entry = entries_[index];
+  const double x0 = std::floor((entry.min_x - kBoxMargin) / kCellSize);
+  const double x1 = std::floor((entry.max_x + kBoxMargin) / kCellSize);
+  const double y0 = std::floor((entry.min_y - kBoxMargin) / kCellSize);
+  const double y1 = std::floor((entry.max_y + kBoxMargin) / kCellSize);
+  if (static_cast<uint64_t>(index) > kIndexMask || x0 < -kCellOffset || y0 < -kCellOffset ||
+      x1 >= kCellOffset || y1 >= kCellOffset || x1 - x0 >= kWideSpan || y1 - y0 >= kWideSpan) {
+    return false;
+  }
+  entry.cell_x = static_cast<int>(x0);
+  entry.cell_y = static_cast<int>(y0);
+  for (int x = entry.cell_x; x <= static_cast<int>(x1); ++x) {
+    for (int y = entry.cell_y; y <= static_cast<int>(y1); ++y) {
+      const uint64_t cell = (static_cast<uint64_t>(x + kCellOffset) << kCellBits) |
+                            static_cast<uint64_t>(y + kCellOffset);
+      cells_.push_back((cell << kIndexBits) | static_cast<uint64_t>(index));
+    }
+  }
+  return true;
+}
+
+// `first` comes before `second` in the registry.
+void CharacterManager::TestCandidate(int first, int second) {
+  const Entry& a = entries_[first];
+  const Entry& b = entries_[second];
+  if (!a.tests_pairs) return;
+  if (!table_[a.record.kind][b.record.kind] || a.record.group == b.record.group) return;
+  if (BoxesMiss(a.min_x, a.max_x, a.min_y, a.max_y, b.min_x, b.max_x, b.min_y, b.max_y,
+                kBoxMargin)) {
+    return;
+  }
+  if (!Meets(a.attributes, b.attributes)) return;
+  ++candidate_pairs_;
+  PairHit hit{first, second, {}, {}};
+  if (TestAreas(a.record, b.record, hit.report_a, hit.report_b)) hits_.push_back(hit);
+}
+
 // How many pairs the pass compares: for every A, the characters after it that may be hit, of a
 // kind the table allows and of another group. Counted by kind and group, walking backwards.
 void CharacterManager::CountTestedPairs() {
   tested_pairs_ = 0;
   std::array<long long, kKindCount> by_kind{};
-  std::vector<std::pair<int, std::array<long long, kKindCount>>> by_group;
+  auto& by_group = group_counts_;
+  by_group.clear();
   const auto group_counts = [&by_group](int group) -> std::array<long long, kKindCount>& {
     for (auto& [g, counts] : by_group) {
       if (g == group) return counts;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -64,6 +65,10 @@ class CharacterManager {
   bool CanCollide(int kind1, int kind2) const;
   // Pairs of characters whose areas the last pass compared.
   long long tested_pairs() const { return tested_pairs_; }
+  // Of those, the pairs whose boxes were near enough for the areas to be compared one by one,
+  // and the pairs that touched.
+  long long candidate_pairs() const { return candidate_pairs_; }
+  long long touching_pairs() const { return static_cast<long long>(hits_.size()); }
 
   // In registry order.
   const std::vector<std::shared_ptr<CharacterBase>>& characters() const { return registry_; }
@@ -83,6 +88,7 @@ class CharacterManager {
     bool finite = false;       // its areas lie at finite places (others never touch anything)
     int attributes = 0;        // every attribute bit of its areas
     double min_x = 0, max_x = 0, min_y = 0, max_y = 0;  // the box around its areas
+    int cell_x = 0, cell_y = 0;                         // the first grid cell its box reaches
   };
   struct PairHit {
     int a;
@@ -98,6 +104,10 @@ class CharacterManager {
 
   void TakeSnapshot();
   void FindPairHits();
+  // Puts the entry into every grid cell its box reaches; false when it reaches too many (or
+  // lies too far out), and is then compared with everyone instead.
+  bool AddToCells(int index);
+  void TestCandidate(int first, int second);
   void CountTestedPairs();
   void ApplyGroundTest(const Entry& entry);
   void ApplyLasers(const Entry& entry);
@@ -115,7 +125,10 @@ class CharacterManager {
 
   // Kept between passes so that a pass allocates nothing once the game has warmed up.
   std::vector<Entry> entries_;
-  std::vector<int> sweep_;
+  std::vector<uint64_t> cells_;  // grid cell and entry index, packed so they sort together
+  std::vector<int> wide_;        // entries compared with everyone
+  std::vector<std::pair<int, std::array<long long, kKindCount>>> group_counts_;
+  long long candidate_pairs_ = 0;
   std::vector<PairHit> hits_;
   std::vector<LaserShape> laser_shapes_;
 };

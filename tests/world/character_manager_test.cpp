@@ -36,6 +36,8 @@ class Collision : public WorldTest {
     AddActionSet("Rock", {"idol"}, {{kSolid, 0, 0, 9}, {kBody, 3, -2, 5}});
     AddActionSet("Spike", {"idol"}, {{kSolid | kAttack, 0, 4, 7, 1, 5}, {kFoot, 2, 8, 4}});
     AddActionSet("Ghost", {"idol"}, {});
+    // Reaches across much of the planet, farther than the candidate search looks around.
+    AddActionSet("Giant", {"idol"}, {{kAttack | kBody, 0, 0, 300, 4, 10}});
   }
 
   std::shared_ptr<Probe> Make(int kind, int group, const std::string& set, double t, double r) {
@@ -170,19 +172,31 @@ void ExpectSameReports(const std::vector<HitReport>& got, const std::vector<HitR
 }
 
 TEST_F(Collision, CrowdedScenesGiveExactlyThePairByPairResults) {
+  // A crowd on a short arc of the rim, a larger one spread over the whole rim and high above
+  // it, and crowds with characters whose areas span the planet.
+  struct Shape {
+    int count;
+    double t_span;
+    double r_high;
+    int giant_every;  // 0: no giants
+  };
+  const Shape shapes[] = {{120, 40, 240, 0}, {400, 360, 420, 0}, {150, 90, 300, 29}};
   const std::vector<std::string> sets = {"Body", "Claws", "Fighter", "Rock", "Spike", "Ghost"};
-  for (unsigned seed = 1; seed <= 6; ++seed) {
+  for (unsigned seed = 1; seed <= 9; ++seed) {
+    const Shape& shape = shapes[(seed - 1) % std::size(shapes)];
     std::mt19937 random(seed);
     auto& manager = CharacterManager::GetInstance();
     manager.Reset();
     LaserManager::GetInstance().Reset();
     std::vector<std::shared_ptr<Probe>> probes;
-    for (int i = 0; i < 120; ++i) {
+    for (int i = 0; i < shape.count; ++i) {
       const int kind = std::uniform_int_distribution<int>(0, 3)(random);
       const int group = std::uniform_int_distribution<int>(0, 3)(random);
-      const std::string& set = sets[std::uniform_int_distribution<size_t>(0, 5)(random)];
-      const double t = std::uniform_real_distribution<double>(0, 40)(random);
-      double r = std::uniform_real_distribution<double>(190, 240)(random);
+      const bool giant = shape.giant_every != 0 && i % shape.giant_every == 3;
+      const std::string& set =
+          giant ? std::string("Giant") : sets[std::uniform_int_distribution<size_t>(0, 5)(random)];
+      const double t = std::uniform_real_distribution<double>(0, shape.t_span)(random);
+      double r = std::uniform_real_distribution<double>(190, shape.r_high)(random);
       if (i % 17 == 5) r = 800.5;
       auto probe = Make(kind, group, set, t, r);
       probe->rotation = std::uniform_real_distribution<double>(0, 360)(random);
@@ -219,7 +233,7 @@ TEST_F(Collision, CrowdedScenesGiveExactlyThePairByPairResults) {
         EXPECT_EQ(probe->contacts[k].damage, 0);
       }
     }
-    EXPECT_GT(hits, 50) << "the scene should be crowded";
+    EXPECT_GT(hits, 30) << "the scene should be crowded";
     manager.EndFrame();
     for (size_t i = 0; i < all.size(); ++i) {
       EXPECT_EQ(manager.Find(all[i]->id()) == nullptr, want.removed[i]) << i;
