@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/user_paths.h"
 #include "app/win_main.h"
 #include "kit/kit.h"
 
@@ -24,5 +25,5 @@ int main(int argc, char** argv) {
       break;
   }
   kit::SetHeadless(line.headless);
-  return WinMain(line.run);
+  return WinMain(WithUserPaths(line.run));
 }
