@@ -4,6 +4,7 @@
 
 #include "app/command_line.h"
 #include "app/stage_checker.h"
+#include "app/user_paths.h"
 #include "app/win_main.h"
 #include "kit/kit.h"
 
@@ -28,5 +29,5 @@ int main(int argc, char** argv) {
       break;
   }
   kit::SetHeadless(line.headless);
-  return WinMain(line.run);
+  return WinMain(WithUserPaths(line.run));
 }

@@ -6,10 +6,12 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/comfort_settings.h"
 #include "app/frame_rate_controller.h"
 #include "app/game_play_informations.h"
 #include "app/key.h"
 #include "app/screen_manager.h"
+#include "app/user_paths.h"
 #include "base/log.h"
 #include "kit/draw.h"
 #include "kit/input.h"
@@ -33,7 +35,7 @@ constexpr const char* kVersion = VELMORA_VERSION;
 constexpr const char* kWindowTitle = "Velmora";
 constexpr int kIconId = 777;
 constexpr int kGraphRefreshHz = 60;
-constexpr const char* kSaveFile = "save_data.sav";
+const char* SaveFile() { return CurrentUserPaths().save_file.c_str(); }
 // Finalize's result when it left a save file that could not be loaded as it was.
 constexpr int kSaveKeptDamaged = -3;
 
@@ -178,14 +180,14 @@ bool g_keep_damaged_save = false;
 // The player's way out of a save that stops every start: the file itself is never touched.
 void LogDamagedSaveAdvice() {
   std::error_code error;
-  const std::filesystem::path where = std::filesystem::absolute(kSaveFile, error);
+  const std::filesystem::path where = std::filesystem::absolute(SaveFile(), error);
   Log("セーブデータ\"%s\"を読み込めません。ファイルはそのまま残してあります。"
       "最初から始めるには、このファイルを別の場所へ移してください。\n",
-      error ? kSaveFile : where.c_str());
+      error ? SaveFile() : where.c_str());
 }
 
 int LoadStatistics(const std::tm& now) {
-  const int result = LoadGamePlayInformations(kSaveFile);
+  const int result = LoadGamePlayInformations(SaveFile());
   if (result < 0) {
     Log("セーブデータの読み込みに失敗しました。(%d)\n", result);
     LogDamagedSaveAdvice();
@@ -214,6 +216,7 @@ int InitDxLib() {
   } catch (const InitDatas::init_datas_error& e) {
     Log("初期データファイルの読み込みに失敗しました。(%s)\n", e.what());
   }
+  ApplyComfortSettings();
   kit::win::SetTitle(kWindowTitle);
   kit::win::SetIconId(kIconId);
   return ReadingSettings([] {
@@ -375,7 +378,7 @@ bool RestoreTamperedStatistics(GamePlayInformations& statistics) {
   if (statistics.Intact()) return false;
   Log("不正が検出されました。: %s\n", "guarded value changed from outside");
   GamePlayInformations trusted;
-  if (LoadGamePlayInformations(kSaveFile, trusted) != 0) trusted = GamePlayInformations();
+  if (LoadGamePlayInformations(SaveFile(), trusted) != 0) trusted = GamePlayInformations();
   statistics.RestoreTampered(trusted);
   return true;
 }
@@ -405,7 +408,7 @@ int Finalize(int end_kind) {
     Log("読み込めなかったセーブデータを残すため、保存しませんでした。\n");
     return tampered ? kTamperFoundAtShutdown : kSaveKeptDamaged;
   }
-  const int result = SaveGamePlayInformations(kSaveFile);
+  const int result = SaveGamePlayInformations(SaveFile());
   if (result < 0) {
     Log("セーブデータを保存できませんでした。(%d)\n", result);
   } else {

@@ -8,6 +8,7 @@
 #include "game/information_area.h"
 #include "game/level_change_effect.h"
 #include "kit/font.h"
+#include "kit/input.h"
 #include "kit/window.h"
 #include "message/message_window_manager.h"
 #include "resources/init_datas.h"
@@ -159,6 +160,7 @@ int Game::Init(std::shared_ptr<DataContainer> data) {
 
   WaveCounters::GetInstance().ResetWaveCounters();
   kit::win::TakeSuspended(true);
+  kit::input::TakeControllerLost(true);
   if (!checks_added_) CheckValueSources::GetInstance().Add(this);
   checks_added_ = true;
   return Scene::Init(std::move(data));
@@ -280,6 +282,7 @@ void Game::UpdatePlay() {
   if (host_->IsRawKeyPressed(kDebugCameraKey)) camera_->NextDebugMode();
   Record(Step::kSuspension);
   if (kit::win::TakeSuspended(true)) paused_ = true;
+  if (kit::input::TakeControllerLost(true)) paused_ = true;
 }
 
 void Game::SendMessageKeys() {

@@ -1,7 +1,11 @@
 #include "kit/input.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
+#include <cmath>
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -133,27 +137,38 @@ constexpr std::pair<int, int> kDefaultKeyBits[] = {
 
 // Controller buttons and the bits they set. The face buttons follow what the game does with
 // them: bottom jumps (C), left shoots (A), right fires sideways (X), top makes a clone (Z);
-// the shoulders heal (S) and raise the barrier (D); Start pauses (button 12, as Space).
-constexpr std::pair<SDL_GameControllerButton, int> kControllerButtons[] = {
+// the shoulders heal (S) and raise the barrier (D), the triggers are Q and W; Start pauses
+// (button 12, as Space).
+constexpr std::pair<int, int> kDefaultControllerBits[] = {
     {SDL_CONTROLLER_BUTTON_Y, kPadButton1},
     {SDL_CONTROLLER_BUTTON_B, kPadButton2},
     {SDL_CONTROLLER_BUTTON_A, kPadButton3},
     {SDL_CONTROLLER_BUTTON_X, kPadButton4},
     {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, kPadButton5},
     {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, kPadButton6},
+    {kLeftTrigger, kPadButton7},
+    {kRightTrigger, kPadButton8},
     {SDL_CONTROLLER_BUTTON_BACK, kPadButton9},
     {SDL_CONTROLLER_BUTTON_LEFTSTICK, kPadButton10},
     {SDL_CONTROLLER_BUTTON_RIGHTSTICK, kPadButton11},
     {SDL_CONTROLLER_BUTTON_START, kPadButton12},
 };
-constexpr int kTriggerBitLeft = kPadButton7;
-constexpr int kTriggerBitRight = kPadButton8;
-constexpr int kHalfAxis = 16384;  // a stick or trigger past half way counts
+constexpr int kHalfAxis = 16384;  // a trigger past half way counts
+constexpr int kFullAxis = 32767;
+// Off the stick's centre, a direction counts once it lies within 67.5 degrees of the stick's
+// angle, so that the stick gives eight even sectors.
+constexpr double kSectorSine = 0.38268343236508984;  // sin(22.5 degrees)
 
 struct InputState {
   std::array<unsigned char, 256> keys{};
+  std::vector<std::pair<int, int>> key_bits{std::begin(kDefaultKeyBits), std::end(kDefaultKeyBits)};
   std::vector<std::pair<int, int>> bindings;  // (key code, bit) added by the game
+  std::vector<std::pair<int, int>> controller_bits{std::begin(kDefaultControllerBits),
+                                                   std::end(kDefaultControllerBits)};
+  int remapped_bits = 0;  // bits whose keys the player chose: bindings no longer set them
+  int dead_zone_percent = kDefaultDeadZonePercent;
   SDL_GameController* controller = nullptr;
+  bool controller_lost = false;
   int test_bits = 0;
   int test_pov = kHatCentred;
   bool fed = false;
@@ -164,13 +179,6 @@ struct InputState {
 InputState& state() {
   static InputState* s = new InputState;
   return *s;
-}
-
-int KeyCodeOf(SDL_Scancode scancode) {
-  for (const auto& [sdl, code] : kScancodes) {
-    if (sdl == scancode) return code;
-  }
-  return -1;
 }
 
 void OpenFirstController() {
@@ -196,24 +204,23 @@ int HatFromDpad(SDL_GameController* pad) {
   return kHat[dy + 1][dx + 1];
 }
 
+bool ControlHeld(SDL_GameController* pad, int control) {
+  if (control == kLeftTrigger || control == kRightTrigger) {
+    const auto axis = control == kLeftTrigger ? SDL_CONTROLLER_AXIS_TRIGGERLEFT
+                                              : SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+    return SDL_GameControllerGetAxis(pad, axis) > kHalfAxis;
+  }
+  return SDL_GameControllerGetButton(pad, static_cast<SDL_GameControllerButton>(control)) != 0;
+}
+
 int ControllerBits(SDL_GameController* pad) {
   int bits = 0;
-  for (const auto& [button, bit] : kControllerButtons) {
-    if (SDL_GameControllerGetButton(pad, button) != 0) bits |= bit;
+  for (const auto& [control, bit] : state().controller_bits) {
+    if (ControlHeld(pad, control)) bits |= bit;
   }
-  if (SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT) > kHalfAxis) {
-    bits |= kTriggerBitLeft;
-  }
-  if (SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > kHalfAxis) {
-    bits |= kTriggerBitRight;
-  }
-  const int x = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX);
-  const int y = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY);
-  if (x < -kHalfAxis) bits |= kPadLeft;
-  if (x > kHalfAxis) bits |= kPadRight;
-  if (y < -kHalfAxis) bits |= kPadUp;
-  if (y > kHalfAxis) bits |= kPadDown;
-  return bits;
+  return bits | StickBits(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX),
+                          SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY),
+                          state().dead_zone_percent);
 }
 
 }  // namespace
@@ -229,11 +236,11 @@ int ReadPad() {
   const auto& s = state();
   if (s.fed) return s.fed_bits;
   int bits = s.test_bits;
-  for (const auto& [code, bit] : kDefaultKeyBits) {
+  for (const auto& [code, bit] : s.key_bits) {
     if (s.keys[code] != 0) bits |= bit;
   }
   for (const auto& [code, bit] : s.bindings) {
-    if (s.keys[code] != 0) bits |= bit;
+    if (s.keys[code] != 0 && (bit & s.remapped_bits) == 0) bits |= bit;
   }
   if (s.controller != nullptr) bits |= ControllerBits(s.controller);
   return bits;
@@ -243,6 +250,99 @@ int BindKeyToPad(int pad_bit, int key_code) {
   if (key_code < 0 || key_code > 255 || pad_bit == 0) return -1;
   state().bindings.emplace_back(key_code, pad_bit);
   return 0;
+}
+
+int StickBits(int x, int y, int dead_zone_percent) {
+  const double dx = static_cast<double>(x) / kFullAxis;
+  const double dy = static_cast<double>(y) / kFullAxis;
+  const double length = std::sqrt(dx * dx + dy * dy);
+  if (length <= 0.0 || length * 100.0 < dead_zone_percent) return 0;
+  const double least = length * kSectorSine;
+  int bits = 0;
+  if (dx < -least) bits |= kPadLeft;
+  if (dx > least) bits |= kPadRight;
+  if (dy < -least) bits |= kPadUp;
+  if (dy > least) bits |= kPadDown;
+  return bits;
+}
+
+int SetKeysForBit(int pad_bit, const std::vector<int>& key_codes) {
+  if (pad_bit == 0) return -1;
+  for (int code : key_codes) {
+    if (code < 0 || code > 255) return -1;
+  }
+  auto& table = state().key_bits;
+  table.erase(std::remove_if(table.begin(), table.end(),
+                             [pad_bit](const auto& entry) { return entry.second == pad_bit; }),
+              table.end());
+  for (int code : key_codes) table.emplace_back(code, pad_bit);
+  state().remapped_bits |= pad_bit;
+  return 0;
+}
+
+int SetControlsForBit(int pad_bit, const std::vector<int>& controls) {
+  if (pad_bit == 0) return -1;
+  for (int control : controls) {
+    const bool button = control >= 0 && control < SDL_CONTROLLER_BUTTON_MAX;
+    if (!button && control != kLeftTrigger && control != kRightTrigger) return -1;
+  }
+  auto& table = state().controller_bits;
+  table.erase(std::remove_if(table.begin(), table.end(),
+                             [pad_bit](const auto& entry) { return entry.second == pad_bit; }),
+              table.end());
+  for (int control : controls) table.emplace_back(control, pad_bit);
+  return 0;
+}
+
+void ResetControls() {
+  auto& s = state();
+  s.key_bits.assign(std::begin(kDefaultKeyBits), std::end(kDefaultKeyBits));
+  s.controller_bits.assign(std::begin(kDefaultControllerBits), std::end(kDefaultControllerBits));
+  s.dead_zone_percent = kDefaultDeadZonePercent;
+  s.remapped_bits = 0;
+}
+
+int SetDeadZone(int percent) {
+  if (percent < 0 || percent > 100) return -1;
+  state().dead_zone_percent = percent;
+  return 0;
+}
+
+int KeyCodeFromName(const std::string& name) {
+  // The settings file drops every space, so "Left Shift" arrives as "LeftShift".
+  auto squeezed = [](const char* text) {
+    std::string out;
+    for (; *text != '\0'; ++text) {
+      if (*text != ' ') out += static_cast<char>(std::tolower(static_cast<unsigned char>(*text)));
+    }
+    return out;
+  };
+  const std::string wanted = squeezed(name.c_str());
+  if (wanted.empty()) return -1;
+  for (const auto& [sdl, code] : kScancodes) {
+    if (squeezed(SDL_GetScancodeName(sdl)) == wanted) return code;
+  }
+  return -1;
+}
+
+int ControlFromName(const std::string& name) {
+  if (SDL_strcasecmp(name.c_str(), "lefttrigger") == 0) return kLeftTrigger;
+  if (SDL_strcasecmp(name.c_str(), "righttrigger") == 0) return kRightTrigger;
+  const SDL_GameControllerButton button = SDL_GameControllerGetButtonFromString(name.c_str());
+  // The d-pad steers like the hat and the stick; it is not one of the buttons to hand out.
+  if (button == SDL_CONTROLLER_BUTTON_INVALID || button == SDL_CONTROLLER_BUTTON_DPAD_UP ||
+      button == SDL_CONTROLLER_BUTTON_DPAD_DOWN || button == SDL_CONTROLLER_BUTTON_DPAD_LEFT ||
+      button == SDL_CONTROLLER_BUTTON_DPAD_RIGHT) {
+    return -1;
+  }
+  return button;
+}
+
+bool TakeControllerLost(bool reset) {
+  auto& s = state();
+  const bool was = s.controller_lost;
+  if (reset) s.controller_lost = false;
+  return was;
 }
 
 int ReadPadRaw(PadRaw* out) {
@@ -289,13 +389,27 @@ void Feed(int pad_bits, const unsigned char keys[256]) {
 
 namespace detail {
 
+int KeyCodeOf(SDL_Scancode scancode) {
+  for (const auto& [sdl, code] : input::kScancodes) {
+    if (sdl == scancode) return code;
+  }
+  return -1;
+}
+
+SDL_Scancode ScancodeOf(int key_code) {
+  for (const auto& [sdl, code] : input::kScancodes) {
+    if (code == key_code) return sdl;
+  }
+  return SDL_SCANCODE_UNKNOWN;
+}
+
 void InputHandleEvent(const SDL_Event& event) {
   TextEntryHandleEvent(event);
   auto& s = input::state();
   switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
-      const int code = input::KeyCodeOf(event.key.keysym.scancode);
+      const int code = KeyCodeOf(event.key.keysym.scancode);
       if (code >= 0) s.keys[code] = event.type == SDL_KEYDOWN ? 1 : 0;
       break;
     }
@@ -307,6 +421,8 @@ void InputHandleEvent(const SDL_Event& event) {
                                          s.controller)) == event.cdevice.which) {
         SDL_GameControllerClose(s.controller);
         s.controller = nullptr;
+        // A recorded run being played back reads no controller, so losing one changes nothing.
+        if (!s.fed) s.controller_lost = true;
         input::OpenFirstController();
       }
       break;
@@ -355,6 +471,22 @@ void ReleaseAll() {
 }
 
 void ClearKeyBindings() { input::state().bindings.clear(); }
+
+void KeyEvent(int code, bool down, bool alt) {
+  SDL_Event event{};
+  event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  event.key.keysym.scancode = detail::ScancodeOf(code);
+  event.key.keysym.sym = SDL_GetKeyFromScancode(event.key.keysym.scancode);
+  event.key.keysym.mod = alt ? KMOD_LALT : KMOD_NONE;
+  event.key.windowID =
+      detail::core().window != nullptr ? SDL_GetWindowID(detail::core().window) : 0;
+  SDL_PushEvent(&event);
+}
+
+void LoseController() {
+  if (!input::state().fed) input::state().controller_lost = true;
+}
 
 }  // namespace test
 }  // namespace kit

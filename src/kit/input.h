@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "kit/kit.h"
 
@@ -27,6 +29,8 @@ enum KeyCode : int {
   kC = 0x2E,
   kSpace = 0x39,
   kF1 = 0x3B,
+  kF11 = 0x57,
+  kF12 = 0x58,
   kNum8 = 0x48,
   kNum4 = 0x4B,
   kNum6 = 0x4D,
@@ -60,6 +64,13 @@ enum PadBit : int {
 
 constexpr int kHatCentred = -1;
 
+// Controls of a game controller that can set a pad bit: the buttons in SDL's numbering (0 to
+// 20), and the two triggers, which count once pressed past half way.
+constexpr int kLeftTrigger = 100;
+constexpr int kRightTrigger = 101;
+// How far, in percent of full travel, the stick must leave its centre before it steers.
+constexpr int kDefaultDeadZonePercent = 25;
+
 // Raw state of the first controller. Only pov[0] carries meaning for the game: the direction
 // of the d-pad in hundredths of a degree, 0 = up, clockwise in steps of 4500, -1 centred.
 struct PadRaw {
@@ -76,6 +87,31 @@ int ReadPad();
 // Adds a keyboard key that also sets `pad_bit`; 0 or -1 for a bad key code.
 int BindKeyToPad(int pad_bit, int key_code);
 int ReadPadRaw(PadRaw* out);
+
+// Remapping. The keyboard keys (codes) or the controller controls that set `pad_bit` become
+// exactly these, in place of the default ones (and, for keys, of those bound with
+// BindKeyToPad, before or after). 0, or -1
+// (nothing changed) for a zero bit or a bad code or control.
+int SetKeysForBit(int pad_bit, const std::vector<int>& key_codes);
+int SetControlsForBit(int pad_bit, const std::vector<int>& controls);
+// Back to the default keys and controls and the default dead zone.
+void ResetControls();
+// The stick's dead zone in percent (0 to 100); -1 for a value outside.
+int SetDeadZone(int percent);
+// The direction bits of a stick at (x, y), each -32768 to 32767 with y down: none inside the
+// dead zone, else up to two neighbouring directions from eight even sectors.
+int StickBits(int x, int y, int dead_zone_percent);
+// A key by its name as SDL spells it, spaces left out ("K", "Space", "LeftShift", "Keypad8",
+// "Return", "F5"; any case), or a
+// controller control by its name ("a", "b", "x", "y", "back", "start", "leftshoulder",
+// "rightshoulder", "leftstick", "rightstick", "lefttrigger", "righttrigger", "guide",
+// "misc1", "paddle1" to "paddle4", "touchpad"); -1 for a name the game cannot use.
+int KeyCodeFromName(const std::string& name);
+int ControlFromName(const std::string& name);
+
+// True when the controller in use has been unplugged since the last reset; `reset` clears
+// the record. Never set while a recorded run is being played back.
+bool TakeControllerLost(bool reset);
 
 // Playing a recorded run: while input is fed, the keyboard and the controller are not read.
 // ReadKeys gives the fed keys, ReadPad the fed bits exactly as given (the keys add none), and

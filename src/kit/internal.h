@@ -49,7 +49,9 @@ struct Core {
   double scale_y = 1.0;
   std::string title = "Velmora";
   int icon_id = 0;
-  bool vsync = true;
+  bool vsync = true;          // presents come 1/60 s apart
+  bool present_vsync = true;  // ... by waiting for the display, when the driver can
+  int scaling = 0;            // win::Scaling
 
   // Running state.
   bool started = false;
@@ -74,6 +76,8 @@ struct Core {
   bool minimized = false;
   bool suspended = false;
   bool closed = false;
+  bool screenshot_wanted = false;
+  void (*screenshot_handler)() = nullptr;
 
   bool virtual_clock = false;
   long long virtual_ms = 0;
@@ -97,6 +101,10 @@ void Diagnose(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Brings SDL's video subsystem up with the headless choice applied; 0 or -1.
 int EnsureVideo();
+
+// The keyboard code of an SDL scancode, or -1; and back (SDL_SCANCODE_UNKNOWN).
+int KeyCodeOf(SDL_Scancode scancode);
+SDL_Scancode ScancodeOf(int key_code);
 
 // Keyboard and controller events, forwarded by the message pump.
 void InputHandleEvent(const SDL_Event& event);

@@ -108,6 +108,9 @@ struct MixState {
   Mix_Music* music_next = nullptr;     // started once the music before it has faded out
   int music_next_loops = 0;
   float music_next_volume = 1.0f;
+  // The player's volumes, over every effect and over the music.
+  float effects_gain = 1.0f;
+  float music_gain = 1.0f;
 };
 
 MixState& mixer() {
@@ -178,8 +181,11 @@ void SDLCALL FinishMix(void* /*udata*/, Uint8* stream, int len) {
       m.tails.erase(m.tails.begin() + static_cast<long>(i));
     }
   }
+  if (m.effects_gain != 1.0f) {
+    for (int i = 0; i < frames * kMixChannels; ++i) sum[i] *= m.effects_gain;
+  }
   sound::mix::FinishBlock(reinterpret_cast<int16_t*>(stream), sum, frames, kMixChannels,
-                          m.music_volume, &m.music_ramp, sound::mix::kMasterGain);
+                          m.music_volume * m.music_gain, &m.music_ramp, sound::mix::kMasterGain);
   std::fill(m.sum.begin(), m.sum.begin() + static_cast<long>(frames) * kMixChannels, 0.0f);
   for (ChannelMix& c : m.channels) c.offset = 0;
   if (m.music_stopping && m.music_ramp.Settled()) {
@@ -524,6 +530,26 @@ int VolumeRaw(Handle handle) {
 }
 
 int SetVolumeRaw(Handle handle, int raw) { return SetVolume255(handle, raw); }
+
+int SetPlayerVolumes(int music_percent, int effects_percent) {
+  if (music_percent < 0 || music_percent > 100 || effects_percent < 0 || effects_percent > 100) {
+    return -1;
+  }
+  auto& m = mixer();
+  std::lock_guard<std::mutex> hold(m.lock);
+  m.music_gain = static_cast<float>(music_percent) / 100.0f;
+  m.effects_gain = static_cast<float>(effects_percent) / 100.0f;
+  return 0;
+}
+
+void PlayerVolumes(int* music_percent, int* effects_percent) {
+  auto& m = mixer();
+  std::lock_guard<std::mutex> hold(m.lock);
+  if (music_percent != nullptr) *music_percent = static_cast<int>(std::lround(m.music_gain * 100));
+  if (effects_percent != nullptr) {
+    *effects_percent = static_cast<int>(std::lround(m.effects_gain * 100));
+  }
+}
 
 int SetRate(Handle handle, int hz) {
   Voice* voice = Find(handle);

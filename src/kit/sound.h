@@ -36,6 +36,11 @@ int SetVolume255(Handle handle, int volume);
 int VolumeRaw(Handle handle);
 int SetVolumeRaw(Handle handle, int raw);
 
+// The player's volumes in percent (0 to 100), over the music and over every effect, on top of
+// each sound's own volume; -1 (nothing changed) for a value outside.
+int SetPlayerVolumes(int music_percent, int effects_percent);
+void PlayerVolumes(int* music_percent, int* effects_percent);
+
 // Playback rate in Hz (the sound plays faster and higher above its own rate); -1 is the
 // sound's own rate.
 int SetRate(Handle handle, int hz);

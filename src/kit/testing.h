@@ -20,6 +20,11 @@ void Pad(int bits, int pov0);
 void ReleaseAll();
 // Forgets every key bound to a pad bit.
 void ClearKeyBindings();
+// Queues a real key event (with Alt held or not) for the next Pump, so that it goes the whole
+// way a key press goes: the window's own keys (full screen, screenshot) and the key state.
+void KeyEvent(int code, bool down, bool alt = false);
+// As if the controller in use had been unplugged.
+void LoseController();
 
 // Window events, as the next Pump sees them.
 void Focus(bool focused);

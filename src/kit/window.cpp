@@ -73,8 +73,28 @@ void HandleWindowEvent(const SDL_WindowEvent& event) {
   }
 }
 
+// The window's own keys; true when the key was one of them and is used up.
+bool HandleWindowKey(const SDL_KeyboardEvent& key) {
+  if (key.repeat != 0) return false;
+  const SDL_Scancode code = key.keysym.scancode;
+  const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
+  if (code == SDL_SCANCODE_F11 ||
+      (alt && (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER))) {
+    ToggleFullscreen();
+    return true;
+  }
+  if (code == SDL_SCANCODE_F12) {
+    core().screenshot_wanted = true;
+    return true;
+  }
+  return false;
+}
+
 void HandleEvent(const SDL_Event& event) {
   switch (event.type) {
+    case SDL_KEYDOWN:
+      if (!HandleWindowKey(event.key)) detail::InputHandleEvent(event);
+      break;
     case SDL_QUIT:
       core().closed = true;
       break;
@@ -158,7 +178,7 @@ SDL_Renderer* MakeRenderer(SDL_Window* window, bool* with_vsync) {
     return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
   }
   Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
-  if (c.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
+  if (c.vsync && c.present_vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags);
   if (renderer == nullptr) {
     Diagnose("kit: no accelerated renderer (%s); drawing in software", SDL_GetError());
@@ -190,12 +210,16 @@ void PaceWithoutVsync() {
   auto& c = core();
   auto& p = probe();
   const long long now = SteadyMs();
+  if (!p.stand_in && c.vsync && !c.present_vsync && !IsHeadless()) {
+    p.stand_in = true;  // the player turned the display's vsync off: pace from the first frame
+    c.next_present_ms = static_cast<double>(now);
+  }
   if (!p.stand_in) {
     if (!c.vsync || IsHeadless()) return;
     if (p.presents == 0) p.first_ms = now;
     if (++p.presents < kVsyncProbeFrames) return;
     const double average = static_cast<double>(now - p.first_ms) / (kVsyncProbeFrames - 1);
-    if (!c.renderer_vsync || average < kVsyncProbeMinMs) {
+    if (!c.renderer_vsync || !c.present_vsync || average < kVsyncProbeMinMs) {
       p.stand_in = true;
       c.next_present_ms = static_cast<double>(now) + kFrameMs;
       Diagnose("kit: vertical sync does not wait here; pacing presents at 60 per second");
@@ -267,7 +291,7 @@ int Start() {
   if (detail::EnsureVideo() != 0) return -1;
   const int width = std::max(1, Round(c.surface_w * c.scale_x));
   const int height = std::max(1, Round(c.surface_h * c.scale_y));
-  Uint32 flags = SDL_WINDOW_SHOWN;
+  Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE;
   if (!c.windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   c.window = SDL_CreateWindow(c.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               width, height, flags);
@@ -322,16 +346,84 @@ void SurfaceSize(int* width, int* height) {
   if (height != nullptr) *height = core().surface_h;
 }
 
+int SetScaling(int scaling) {
+  if (scaling != kStretch && scaling != kSmooth && scaling != kWhole) return -1;
+  core().scaling = scaling;
+  return 0;
+}
+
+int SetDisplayVSync(bool on) {
+  auto& c = core();
+  if (c.started) return -1;
+  c.present_vsync = on;
+  return 0;
+}
+
+int ToggleFullscreen() {
+  auto& c = core();
+  if (!c.started || c.window == nullptr) return -1;
+  const Uint32 flags = IsFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (SDL_SetWindowFullscreen(c.window, flags) != 0) {
+    Diagnose("kit: full screen could not be switched: %s", SDL_GetError());
+    return -1;
+  }
+  return 0;
+}
+
+bool IsFullscreen() {
+  const auto& c = core();
+  return c.window != nullptr && (SDL_GetWindowFlags(c.window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+bool IsResizable() {
+  const auto& c = core();
+  return c.window != nullptr && (SDL_GetWindowFlags(c.window) & SDL_WINDOW_RESIZABLE) != 0;
+}
+
+Area ShownArea(int surface_w, int surface_h, int window_w, int window_h, int scaling,
+               bool fullscreen) {
+  if (surface_w <= 0 || surface_h <= 0 || window_w <= 0 || window_h <= 0) return Area{};
+  if (scaling == kStretch && !fullscreen) return Area{0, 0, window_w, window_h};
+  int w = 0;
+  int h = 0;
+  const int whole = std::min(window_w / surface_w, window_h / surface_h);
+  if (scaling == kWhole && whole >= 1) {
+    w = surface_w * whole;
+    h = surface_h * whole;
+  } else if (static_cast<long long>(window_w) * surface_h <=
+             static_cast<long long>(window_h) * surface_w) {
+    w = window_w;  // the window is narrower than the surface's shape: bars above and below
+    h = std::max(1, Round(static_cast<double>(window_w) * surface_h / surface_w));
+  } else {
+    h = window_h;
+    w = std::max(1, Round(static_cast<double>(window_h) * surface_w / surface_h));
+  }
+  return Area{(window_w - w) / 2, (window_h - h) / 2, w, h};
+}
+
+void SetScreenshotHandler(ScreenshotHandler handler) { core().screenshot_handler = handler; }
+
 int Present() {
   auto& c = core();
   if (!c.started) return -1;
+  if (c.screenshot_wanted) {
+    c.screenshot_wanted = false;
+    if (c.screenshot_handler != nullptr) c.screenshot_handler();
+  }
   detail::DrawDebugOverlay();
   SDL_SetRenderTarget(c.renderer, nullptr);
   SDL_SetRenderDrawColor(c.renderer, 0, 0, 0, 255);
   SDL_RenderClear(c.renderer);
-  // Stretching the surface to a larger or odd-sized window looks best smoothed.
-  SDL_SetTextureScaleMode(c.back_buffer, SDL_ScaleModeLinear);
-  const int copied = SDL_RenderCopy(c.renderer, c.back_buffer, nullptr, nullptr);
+  int window_w = 0;
+  int window_h = 0;
+  SDL_GetRendererOutputSize(c.renderer, &window_w, &window_h);
+  const Area area =
+      ShownArea(c.surface_w, c.surface_h, window_w, window_h, c.scaling, IsFullscreen());
+  const SDL_Rect shown{area.x, area.y, area.w, area.h};
+  // Whole multiples stay sharp; any other size looks best smoothed.
+  const bool whole = c.scaling == kWhole && area.w % c.surface_w == 0 && area.h % c.surface_h == 0;
+  SDL_SetTextureScaleMode(c.back_buffer, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  const int copied = SDL_RenderCopy(c.renderer, c.back_buffer, nullptr, &shown);
   PaceWithoutVsync();
   SDL_RenderPresent(c.renderer);
   SDL_SetRenderTarget(c.renderer, detail::TargetTexture(c.target));

@@ -15,6 +15,31 @@ void SetTitle(const char* utf8_title);
 void SetIconId(int id);
 int SetVSync(bool on);  // only before Start
 
+// Player comforts. Alt+Enter and F11 switch between the window and desktop full screen; the
+// window can be resized; F12 asks for a screenshot.
+enum Scaling : int {
+  kStretch = 0,  // the surface fills the window (full screen: as kSmooth)
+  kSmooth = 1,   // the largest size of the surface's shape that fits, smoothed, bars around
+  kWhole = 2,    // the largest whole multiple that fits (smaller windows: as kSmooth), sharp
+};
+int SetScaling(int scaling);  // -1 for an unknown value
+// Whether presents wait for the display's vertical sync (only before Start). Off, presents are
+// still paced at 60 per second when pacing by vsync was chosen, only without the wait.
+int SetDisplayVSync(bool on);
+int ToggleFullscreen();  // 0 or -1 (not running, or refused by the system)
+bool IsFullscreen();
+bool IsResizable();
+// Where the surface is shown in a window of the given size (pixels): x, y, width, height.
+struct Area {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool operator==(const Area& o) const { return x == o.x && y == o.y && w == o.w && h == o.h; }
+};
+Area ShownArea(int surface_w, int surface_h, int window_w, int window_h, int scaling,
+               bool fullscreen);
+// Called by Present while the surface still holds the finished frame, once per F12 press.
+using ScreenshotHandler = void (*)();
+void SetScreenshotHandler(ScreenshotHandler handler);
+
 // Brings up the window and the renderer; 0 or -1 (also when the renderer cannot make a
 // surface of the size set). Stop is safe to call any number of times,
 // also after a failed Start.

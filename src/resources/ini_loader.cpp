@@ -82,7 +82,21 @@ void INILoader::Parse(const std::string& text, IniSections& store) {
   for (const std::string& name : order) store.emplace(name, std::move(read[name]));
 }
 
+namespace {
+
+std::string& SettingsPath() {
+  static std::string* path = new std::string(INILoader::kFileName);
+  return *path;
+}
+
+}  // namespace
+
+void INILoader::SetPath(const std::string& path) { SettingsPath() = path; }
+
+const char* INILoader::Path() { return SettingsPath().c_str(); }
+
 int INILoader::LoadINI(const char* path) {
+  if (path == nullptr) path = Path();
   std::string bytes;
   if (!ReadWholeFile(path, &bytes)) {
     Log("INILoader::LoadINI \"%s\"を開けませんでした。\n", path);

@@ -5,6 +5,7 @@
 namespace InitDatas {
 
 void LoadInitData(const char* path) {
+  if (path == nullptr) path = INILoader::Path();
   if (INILoader::LoadINI(path) == -1) {
     throw init_datas_error(std::string("初期データ定義ファイル\"") + path +
                            "\"を読み込めませんでした。");

@@ -15,8 +15,9 @@ class init_datas_error : public std::domain_error {
   explicit init_datas_error(const std::string& what) : std::domain_error(what) {}
 };
 
-// Loads "velmora.ini"; raises init_datas_error when it cannot be read.
-void LoadInitData(const char* path = INILoader::kFileName);
+// Loads "velmora.ini" (the settings file in force, without a path); raises init_datas_error
+// when it cannot be read.
+void LoadInitData(const char* path = nullptr);
 // A copy of the named section; raises init_datas_error when there is none.
 IniSection GetSection(const std::string& name);
 

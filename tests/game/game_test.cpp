@@ -265,12 +265,22 @@ TEST_F(GameTest, PauseKeyAndFocusLossStopTheGame) {
   EXPECT_TRUE(game_->paused());
   Frame({Key::kPause});
   EXPECT_FALSE(game_->paused());
+
+  // The controller in use was unplugged: the game pauses once, and plays on when resumed.
+  kit::test::LoseController();
+  Frame();
+  EXPECT_TRUE(game_->paused());
+  Frame({Key::kPause});
+  EXPECT_FALSE(game_->paused());
+  Frame();
+  EXPECT_FALSE(game_->paused());
 }
 
 TEST_F(GameTest, SuspensionBeforeTheGameStartedIsForgotten) {
   kit::test::Focus(false);
   kit::win::Pump();
   kit::test::Focus(true);
+  kit::test::LoseController();
   ASSERT_EQ(Start(), 0);
   Frame();
   EXPECT_FALSE(game_->paused());
