@@ -44,7 +44,8 @@ head -2 "$work/first.rep" | tr '\n' ' ' | grep -qx 'velmora-replay 1 seed 2024 '
   fail "recording header: $(head -3 "$work/first.rep")"
 grep -qE '^stage [0-9a-f]{16}$' "$work/first.rep" || fail "recording has no stage digest"
 grep -qx '1 A000 2 57' "$work/first.rep" || fail "frame 100's keys not recorded"
-[ "$(checks_of "$work/first.rep" | wc -l)" -eq 8 ] || fail "wanted 4 frames of 2 check values"
+# Each second: the input digest, the draws, and the title's state and menu row.
+[ "$(checks_of "$work/first.rep" | wc -l)" -eq 16 ] || fail "wanted 4 frames of 4 check values"
 
 # 2. The recording played back in a fresh folder: same log, same check values, verified.
 game_folder "$work/second"
@@ -52,7 +53,7 @@ game_folder "$work/second"
   --record ../second.rep)
 code=$?
 [ "$code" -eq 0 ] || fail "verified playback exit code $code"
-expect_log "$work/second/game_log.txt" "リプレイの検証:確認値 8 件がすべて一致しました。"
+expect_log "$work/second/game_log.txt" "リプレイの検証:確認値 16 件がすべて一致しました。"
 diff <(log_of "$work/first") <(log_of "$work/second") >/dev/null ||
   fail "logs differ: $(diff <(log_of "$work/first") <(log_of "$work/second") | head -5)"
 diff <(checks_of "$work/first.rep") <(checks_of "$work/second.rep") >/dev/null ||
