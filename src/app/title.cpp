@@ -32,10 +32,6 @@ constexpr int kWhite = 0xFFFFFF;
 constexpr int kTextAlpha = 100;
 
 // The game's planet, shown low on the screen so that its upper half fills the view.
-constexpr int kPlanetVertices = 120;
-constexpr double kPlanetMass = 2000.0;
-constexpr double kPlanetFriction = 1.0;
-constexpr double kPlanetRadius = 180.0;
 constexpr int kPlanetDrop = 200;
 
 // The cast circling the planet, one picture each, evenly spaced.
@@ -103,7 +99,7 @@ int Title::Init(std::shared_ptr<DataContainer> data) {
   if (font_ >= 0) kit::font::Close(font_);
   font_ = kit::font::Open(kFace, kFontSize, -1, kFontType);
   const GamePlayInformations& records = GamePlayInformations::GetInstance();
-  planet_ = std::make_shared<Velmora>(kPlanetVertices, kPlanetMass, kPlanetFriction, kPlanetRadius);
+  planet_ = Velmora::MakeStandard();
   planet_->Init();
   background_ = std::make_shared<BackGround>();
   background_->ChangePattern(records.GetClearCount() != 0 ? kClearedPattern : kFirstPattern);

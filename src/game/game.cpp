@@ -33,10 +33,6 @@ constexpr const char* kPlayerName = "Player";
 constexpr const char* kNoLabel = "NULL";
 
 // The stage's planet.
-constexpr int kPlanetVertices = 120;
-constexpr double kPlanetMass = 2000.0;
-constexpr double kPlanetFriction = 1.0;
-constexpr double kPlanetRadius = 180.0;
 constexpr double kPlanetCentreX = 400.0;
 constexpr double kPlanetCentreY = 400.0;
 
@@ -168,8 +164,7 @@ int Game::Init(std::shared_ptr<DataContainer> data) {
 
 int Game::SetupPlanet() {
   if (planet_ != nullptr) return -1;
-  auto planet =
-      std::make_shared<Velmora>(kPlanetVertices, kPlanetMass, kPlanetFriction, kPlanetRadius);
+  auto planet = Velmora::MakeStandard();
   planet->x = kPlanetCentreX;
   planet->y = kPlanetCentreY;
   if (planet->Init() < 0) return -3;

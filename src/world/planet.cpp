@@ -104,6 +104,14 @@ void Planet::DrawRim() {
 Velmora::Velmora(int vertex_count, double mass, double friction, double radius)
     : Planet(vertex_count, mass, friction, radius) {}
 
+std::shared_ptr<Velmora> Velmora::MakeStandard() {
+  constexpr int kVertices = 120;
+  constexpr double kMass = 2000.0;
+  constexpr double kFriction = 1.0;
+  constexpr double kRadius = 180.0;
+  return std::make_shared<Velmora>(kVertices, kMass, kFriction, kRadius);
+}
+
 int Velmora::Init() {
   color_ = kit::draw::Rgb(255, 255, 255);
   wave_offsets_.assign(std::max(vertex_count_, 0), 0.0);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <list>
+#include <memory>
 #include <vector>
 
 #include "world/object.h"
@@ -54,6 +55,8 @@ class Velmora : public Planet {
   };
 
   Velmora(int vertex_count, double mass, double friction, double radius);
+  // The game's planet (120 rim points, mass 2000, friction 1, radius 180), not yet initialised.
+  static std::shared_ptr<Velmora> MakeStandard();
 
   int Init() override;
   void Update() override;
