@@ -57,6 +57,12 @@ constexpr int kBarrierHold = 12;
 constexpr double kLaserMargin = 40.0;
 constexpr double kBeamShadow = 50.0;
 constexpr const char* kBeamMover = "WhiteMover";
+// The barrier comes down after this long even when a shot still circles the pilot (a boomerang
+// can), and stays down this long so the pilot walks out of it.
+constexpr int kBarrierLongest = 60;
+constexpr int kBarrierRest = 40;
+// An enemy with this many hit points or more is a boss: the pilot fights it from under it.
+constexpr int kBossHp = 500;
 // Continue offers the player takes before it gives up.
 constexpr int kContinuesTaken = 1;
 
@@ -107,10 +113,17 @@ int Autoplayer::NextInput(uint64_t frame) {
   }
   seen_game_ = true;
   last_score_ = game->score();
+  // A new game scene (a continue makes one) starts with the planet whole and the pilot alive.
+  if (current_game_.lock() != game) {
+    current_game_ = game;
+    game_lost_ = false;
+  }
+  // The planet may spring back while the offer is open, so the loss is remembered.
+  if (game->CheckUsingPlayerDead() || game->CheckPlanetDestroy()) game_lost_ = true;
   if (game->paused()) return 0;
   // The result waits for the decide key before it hands over to the title.
   if (game->IsCountingResult()) return Pulse(frame) ? kDecide : 0;
-  if (OpenChoice() || game->CheckTalkWindowActive()) return WindowInput(*game, frame);
+  if (OpenChoice() || game->CheckTalkWindowActive()) return WindowInput(frame);
   in_choice_ = false;
   const auto player = std::dynamic_pointer_cast<Player>(game->player());
   if (!player || player->hp() <= 0 || !game->player_operable()) return 0;
@@ -118,25 +131,41 @@ int Autoplayer::NextInput(uint64_t frame) {
   return PlayInput(*game, *player, frame);
 }
 
-int Autoplayer::WindowInput(const Game& game, uint64_t frame) {
-  if (OpenChoice()) return ChoiceInput(game.CheckUsingPlayerDead(), frame);
+int Autoplayer::WindowInput(uint64_t frame) {
+  if (OpenChoice()) return ChoiceInput(game_lost_, frame);
   in_choice_ = false;
   return Pulse(frame) ? kDecide : 0;
 }
 
+int Autoplayer::ChoiceRow(bool game_lost, int continues_taken) {
+  return game_lost && continues_taken >= kContinuesTaken ? 1 : 0;
+}
+
 int Autoplayer::ChoiceInput(bool game_over, uint64_t frame) {
   const std::shared_ptr<SelectWindow> choice = OpenChoice();
-  // After a game over the stage offers the continue first and giving up second; any other
-  // choice of the story takes its first answer.
-  const bool take = game_over && continues_taken_ < kContinuesTaken;
-  const int wanted = game_over && !take ? 1 : 0;
   if (!Pulse(frame)) return 0;
+  const int wanted = ChoiceRow(game_over, continues_taken_);
   if (choice->cursor() != wanted) return kDown;
   if (!in_choice_) {
     in_choice_ = true;
-    if (take) ++continues_taken_;
+    if (game_over && wanted == 0) ++continues_taken_;
   }
   return kDecide;
+}
+
+bool Autoplayer::BarrierHand::Step(bool threatened) {
+  if (threatened && rest_ == 0) hold_ = kBarrierHold;
+  if (hold_ == 0) {
+    run_ = 0;
+    if (rest_ > 0) --rest_;
+    return false;
+  }
+  --hold_;
+  if (++run_ >= kBarrierLongest) {
+    hold_ = 0;
+    rest_ = kBarrierRest;
+  }
+  return true;
 }
 
 int Autoplayer::PlayInput(const Game& /*game*/, const Player& player, uint64_t frame) {
@@ -147,6 +176,7 @@ int Autoplayer::PlayInput(const Game& /*game*/, const Player& player, uint64_t f
   double landed_gap = std::numeric_limits<double>::max();
   const CharacterBase* flying = nullptr;
   double flying_score = std::numeric_limits<double>::max();
+  const CharacterBase* boss = nullptr;
   const CharacterBase* ball = nullptr;
   double ball_gap = std::numeric_limits<double>::max();
   // A beam hurts wherever it meets the rim, and it is not a character: step out of it, and
@@ -187,7 +217,9 @@ int Autoplayer::PlayInput(const Game& /*game*/, const Player& player, uint64_t f
         if (std::abs(along) < kBodyDistance && character->r - r < 60.0) {
           push -= (along >= 0 ? 1.0 : -1.0) * (kBodyDistance - std::abs(along)) * 2.0;
         }
-        if (on_ground) {
+        if (character->max_hp() >= kBossHp) {
+          if (boss == nullptr || character->hp() < boss->hp()) boss = character.get();
+        } else if (on_ground) {
           if (std::abs(along) < landed_gap) {
             landed_gap = std::abs(along);
             landed = character.get();
@@ -223,6 +255,8 @@ int Autoplayer::PlayInput(const Game& /*game*/, const Player& player, uint64_t f
     const double want = kSideShotReach * 0.6;
     if (std::abs(along) > want) goal = along - std::copysign(want, along);
     fire_side = std::abs(along) < kSideShotReach;
+  } else if (boss != nullptr) {
+    goal = RimPixels(AngleTo(player.t, boss->t), r);
   } else if (flying != nullptr) {
     goal = RimPixels(AngleTo(player.t, flying->t), r);
   } else if (ball != nullptr && ball_gap < 300.0) {
@@ -237,9 +271,7 @@ int Autoplayer::PlayInput(const Game& /*game*/, const Player& player, uint64_t f
   if (fire_side && Pulse(frame)) bits |= kSideShot;
 
   const int exp = player.exp();
-  if (nearest_shot < kBarrierDistance && exp > 0) barrier_frames_ = kBarrierHold;
-  if (barrier_frames_ > 0) {
-    --barrier_frames_;
+  if (barrier_.Step(nearest_shot < kBarrierDistance && exp > 0)) {
     bits = (bits & ~(kLeft | kRight | kSideShot)) | kBarrier;
   }
   if (player.hp() < player.max_hp() * kHealBelow && exp > kExpReserve) bits |= kHeal;

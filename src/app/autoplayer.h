@@ -32,9 +32,27 @@ class Autoplayer {
   // The style named by the environment variable VELMORA_AUTOPLAY_STYLE ("stand"), else kFight.
   static Style StyleFromEnvironment();
 
+  // The row to pick in a choice window: after a lost game the continue (row 0) while offers
+  // are left to take, else giving up (row 1); any other choice of the story takes row 0.
+  static int ChoiceRow(bool game_lost, int continues_taken);
+
+  // When to hold the barrier: up for a short while once a shot comes close, but down after a
+  // long spell and then left down for a rest, so that a shot circling the pilot cannot keep
+  // it standing (and paying) for ever.
+  class BarrierHand {
+   public:
+    // True while the barrier is to be held this frame.
+    bool Step(bool threatened);
+
+   private:
+    int hold_ = 0;
+    int run_ = 0;
+    int rest_ = 0;
+  };
+
  private:
   int PlayInput(const Game& game, const Player& player, uint64_t frame);
-  int WindowInput(const Game& game, uint64_t frame);
+  int WindowInput(uint64_t frame);
   int ChoiceInput(bool game_over, uint64_t frame);
 
   Style style_;
@@ -43,8 +61,11 @@ class Autoplayer {
   int start_clears_ = -1;
   int continues_taken_ = 0;
   bool in_choice_ = false;
+  // The game scene being played and whether it is lost.
+  std::weak_ptr<const Game> current_game_;
+  bool game_lost_ = false;
   unsigned int last_score_ = 0;
   uint64_t clone_until_ = 0;
   uint64_t next_clone_ = 0;
-  int barrier_frames_ = 0;
+  BarrierHand barrier_;
 };

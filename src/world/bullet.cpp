@@ -43,6 +43,11 @@ void Bullet::Vanish() {
   RequestNormalEffect(GetBelongingPlanet(), kVanishEffect, t, r);
 }
 
+int Bullet::End() {
+  Vanish();
+  return 0;
+}
+
 void Bullet::Update() {
   Steer();
   Move();

@@ -14,6 +14,9 @@ class Bullet : public CharacterBase {
   // `color` is red * 65536 + green * 256 + blue; values beyond white leave the bullet untinted.
   Bullet(int blend_mode, int blend_param, int color, const std::string& action_set);
 
+  // Vanishes at once: this is how a shooter takes back its shots (a boomerang never grows old,
+  // so without it a dead thrower's boomerangs would chase the player for ever).
+  int End() override;
   void Update() override;
   void Draw() override;
   void ProcessGroundContacts() override;

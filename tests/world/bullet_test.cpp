@@ -210,6 +210,22 @@ TEST_F(Bullets, ABoomerangNeverAgesSurvivesHitsAndOnlyStopsFallingWhenItLands) {
   for (double dent : planet_->dents()) ASSERT_EQ(dent, 0.0);
 }
 
+TEST_F(Bullets, EndingABulletMakesItVanishEvenABoomerang) {
+  auto enemy = Put(std::make_shared<Probe>(CharacterBase::kEnemy, 2, "Ghost"), 120, 300);
+  auto shooter = Shooter(1, 120, 300);
+  shooter->SetTarget(enemy);
+  auto boomerang = FireBullet(*shooter, "Return", 90, 1, 1, 0);
+  auto plain = FireBullet(*shooter, "Plain", 0, 1, 1, 0);
+  Join();
+  Frame();
+  EXPECT_EQ(boomerang->End(), 0);
+  EXPECT_EQ(plain->End(), 0);
+  Frame();
+  EXPECT_FALSE(Alive(boomerang));
+  EXPECT_FALSE(Alive(plain));
+  EXPECT_EQ(EffectNames(), (std::vector<std::string>{"BulletDisappear", "BulletDisappear"}));
+}
+
 TEST_F(Bullets, TintAndBlendAreSetForTheDrawingAndRestoredAfter) {
   kit::test::RecordDraws(true);
   auto tinted = FireBullet(*Shooter(1, 0, 300), "Return", 0, 0, 1, 0);
