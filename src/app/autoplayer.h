@@ -1,10 +1,10 @@
 // The built-in player behind --autoplay. Each frame it looks at the game as it stood after the
 // frame before and chooses the buttons a player would hold: it walks under the enemies and
-// shoots, clears enemies that landed with the side shot before they blow up, steps away from
-// shots and bodies, raises the barrier when a shot is about to hit, heals when hurt, makes a
-// clone when it has experience to spare, reads through talk windows and answers the continue
-// offer. It only ever gives input, as a player at the keyboard would, so a recording of it
-// plays back like any other.
+// shoots, clears enemies that landed with the side shot before they blow up, fights a boss from
+// under it, steps away from shots, beams and bodies, raises the barrier when a shot is about to
+// hit, heals when hurt, makes a clone when it has experience to spare, reads through talk
+// windows and answers the continue offer. It only ever gives input, as a player at the keyboard
+// would, so a recording of it plays back like any other.
 #pragma once
 
 #include <cstdint>
