@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "fuzz_support.h"
+#include "kit/testing.h"
 #include "world/action_data.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -15,5 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   action.SetGraphicTable(&fuzz::PictureTable());
   action.ReadActionFileFromSeparatedString(reinterpret_cast<const char*>(data), size);
   action.FreePictures();
+  kit::test::ForgetDeadPictures();
   return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "fuzz_support.h"
 #include "kit/screen.h"
+#include "kit/testing.h"
 #include "resources/animation_data.h"
 #include "resources/data_script.h"
 
@@ -28,5 +29,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (cell >= 0) kit::screen::Free(cell);
     }
   }
+  kit::test::ForgetDeadPictures();
   return 0;
 }

@@ -141,3 +141,8 @@ std::string WriteScratchFile(const std::string& name, const uint8_t* bytes, size
 }
 
 }  // namespace fuzz
+
+// Fontconfig keeps a few blocks of its first font look-up for the life of the process and drops
+// its last pointer to them: that is the library's cache, not a fault of a reader, and a
+// fuzzer that checks for leaks between inputs would stop at the first text drawn.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }

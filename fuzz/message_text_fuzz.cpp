@@ -6,6 +6,7 @@
 
 #include "fuzz_support.h"
 #include "kit/screen.h"
+#include "kit/testing.h"
 #include "message/message_line.h"
 #include "message/message_window_manager.h"
 #include "resources/graphic_manager.h"
@@ -39,6 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The speakers' cells of the last run go with every other picture.
   GraphicManager::GetInstance().Reset();
   kit::screen::FreeAll();
+  kit::test::ForgetDeadPictures();
   fuzz::ServeResources(
       {{"message_text.txt", std::string(reinterpret_cast<const char*>(data), size)},
        {"graph_list.csv", "Face,face.bmp\n"},

@@ -332,4 +332,9 @@ int LivePictures() {
   return count;
 }
 
+void ForgetDeadPictures() {
+  auto& pictures = detail::core().pictures;
+  while (!pictures.empty() && !pictures.back().alive) pictures.pop_back();
+}
+
 }  // namespace kit::test

@@ -74,4 +74,10 @@ int LivePictures();
 int LiveSounds();
 int FlushDrawing();
 
+// Drops the dead pictures at the end of the picture table, so that a process that makes and
+// frees pictures millions of times (a fuzzer) keeps a table of the size it uses. Handles are
+// never reused in play, since a stale handle must stay dead: only a harness that holds no
+// stale handle may call this.
+void ForgetDeadPictures();
+
 }  // namespace kit::test
