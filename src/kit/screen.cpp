@@ -63,7 +63,7 @@ Handle Add(const Picture& picture) {
 
 }  // namespace
 
-bool ResolvePicture(Handle handle, SDL_Texture** texture, SDL_Rect* part) {
+bool ResolvePicture(Handle handle, SDL_Texture** texture, SDL_Rect* part, SDL_Surface** pixels) {
   Picture* picture = Find(handle);
   if (picture == nullptr) return false;
   *part = picture->rect;
@@ -80,6 +80,7 @@ bool ResolvePicture(Handle handle, SDL_Texture** texture, SDL_Rect* part) {
     }
   }
   *texture = root->texture;
+  if (pixels != nullptr) *pixels = root->screen ? nullptr : root->pixels;
   return true;
 }
 
@@ -90,6 +91,7 @@ void ReleaseTextures() {
   }
   if (c.scratch != nullptr) SDL_DestroyTexture(c.scratch);
   c.scratch = nullptr;
+  c.turned_blitter.reset();
 }
 
 }  // namespace detail

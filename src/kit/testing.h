@@ -74,4 +74,8 @@ int LivePictures();
 int LiveSounds();
 int FlushDrawing();
 
+// Whether the layer turns pictures itself on the software renderer (on by default) or leaves
+// every turned picture to the renderer, to compare.
+void TurnPicturesInLayer(bool on);
+
 }  // namespace kit::test
