@@ -182,8 +182,8 @@ int DrawBlended(SDL_Texture* texture, bool use_alpha, Color color, const SDL_FRe
 }
 
 int TurnedCopy(SDL_Texture* texture, SDL_Surface* pixels, const SDL_Rect& part,
-               const SDL_FRect& dst, double degrees, const SDL_FPoint& center,
-               SDL_RendererFlip flip) {
+               const SDL_Rect& content, const SDL_FRect& dst, double degrees,
+               const SDL_FPoint& center, SDL_RendererFlip flip) {
   auto& c = core();
   int width = 0;
   int height = 0;
@@ -198,8 +198,8 @@ int TurnedCopy(SDL_Texture* texture, SDL_Surface* pixels, const SDL_Rect& part,
     const bool unturned = flip == SDL_FLIP_NONE && std::fmod(degrees, 360.0) == 0.0;
     if (!unturned) {
       if (c.turned_blitter == nullptr) c.turned_blitter = std::make_unique<TurnedBlitter>();
-      switch (c.turned_blitter->Copy(c.renderer, texture, pixels, part, dst, degrees, center, flip,
-                                     width, height)) {
+      switch (c.turned_blitter->Copy(c.renderer, texture, pixels, part, content, dst, degrees,
+                                     center, flip, width, height)) {
         case TurnedBlitter::Result::kDrawn:
           return 0;
         case TurnedBlitter::Result::kFailed:

@@ -18,11 +18,12 @@ struct Source {
   SDL_Texture* texture = nullptr;
   SDL_Rect part{0, 0, 0, 0};
   SDL_Surface* pixels = nullptr;
+  SDL_Rect content{0, 0, 0, 0};
 };
 
 bool Resolve(Handle picture, Source* source) {
-  return core().started &&
-         detail::ResolvePicture(picture, &source->texture, &source->part, &source->pixels);
+  return core().started && detail::ResolvePicture(picture, &source->texture, &source->part,
+                                                  &source->pixels, &source->content);
 }
 
 // The rectangle covering `dst` turned by `angle` about `center` (relative to dst's corner).
@@ -58,7 +59,7 @@ int Copy(const Source& source, bool alpha, const SDL_FRect& dst, double angle,
   }
   const SDL_FRect bounds = TurnedBounds(dst, angle, center);
   return detail::DrawBlended(source.texture, alpha, 0, bounds, nullptr, [&] {
-    return detail::TurnedCopy(source.texture, source.pixels, source.part, dst,
+    return detail::TurnedCopy(source.texture, source.pixels, source.part, source.content, dst,
                               angle * kDegreesPerRadian, center, flip);
   });
 }

@@ -77,9 +77,9 @@ bool TurnedBlitter::EnsureStage(SDL_Renderer* renderer, int width, int height) {
 
 TurnedBlitter::Result TurnedBlitter::Copy(SDL_Renderer* renderer, SDL_Texture* texture,
                                           const SDL_Surface* pixels, const SDL_Rect& part,
-                                          const SDL_FRect& dst, double degrees,
-                                          const SDL_FPoint& center, SDL_RendererFlip flip,
-                                          int target_w, int target_h) {
+                                          const SDL_Rect& content, const SDL_FRect& dst,
+                                          double degrees, const SDL_FPoint& center,
+                                          SDL_RendererFlip flip, int target_w, int target_h) {
   SDL_BlendMode blend = SDL_BLENDMODE_NONE;
   SDL_ScaleMode scale_mode = SDL_ScaleModeNearest;
   if (pixels == nullptr || pixels->format->format != SDL_PIXELFORMAT_ARGB8888 ||
@@ -92,6 +92,18 @@ TurnedBlitter::Result TurnedBlitter::Copy(SDL_Renderer* renderer, SDL_Texture* t
       part.h > kLargestPart) {
     return Result::kNotHandled;
   }
+  const bool smooth = scale_mode != SDL_ScaleModeNearest;
+  // Only the picture's visible pixels can change the target; a smooth sample reaches one
+  // pixel beyond them.
+  const int reach = smooth ? 1 : 0;
+  const int region_x1 = std::max(content.x - reach, 0);
+  const int region_y1 = std::max(content.y - reach, 0);
+  const int region_x2 = std::min(content.x + content.w + reach, part.w);
+  const int region_y2 = std::min(content.y + content.h + reach, part.h);
+  if (content.w <= 0 || content.h <= 0 || region_x2 <= region_x1 || region_y2 <= region_y1) {
+    return Result::kDrawn;
+  }
+
   // The renderer cuts the destination to whole pixels and turns about the pivot from there.
   const int w = static_cast<int>(dst.w);
   const int h = static_cast<int>(dst.h);
@@ -100,12 +112,21 @@ TurnedBlitter::Result TurnedBlitter::Copy(SDL_Renderer* renderer, SDL_Texture* t
   const double turn = degrees * kRadiansPerDegree;
   const double cos_t = std::cos(turn);
   const double sin_t = std::sin(turn);
+  const double scale_x = double(part.w) / w;
+  const double scale_y = double(part.h) / h;
+  const bool flip_x = (flip & SDL_FLIP_HORIZONTAL) != 0;
+  const bool flip_y = (flip & SDL_FLIP_VERTICAL) != 0;
 
-  // The target pixels the turned rectangle can reach, cut to the target.
+  // The target pixels the turned region can reach, cut to the target.
   double left = 1e30, right = -1e30, top = 1e30, bottom = -1e30;
-  for (const auto& [x, y] : {std::pair<double, double>{0, 0}, {w, 0}, {0, h}, {w, h}}) {
-    const double dx = x - center.x;
-    const double dy = y - center.y;
+  for (const auto& [x, y] : {std::pair<int, int>{region_x1, region_y1},
+                             {region_x2, region_y1},
+                             {region_x1, region_y2},
+                             {region_x2, region_y2}}) {
+    const double local_x = flip_x ? w - x / scale_x : x / scale_x;
+    const double local_y = flip_y ? h - y / scale_y : y / scale_y;
+    const double dx = local_x - center.x;
+    const double dy = local_y - center.y;
     const double tx = pivot_x + dx * cos_t - dy * sin_t;
     const double ty = pivot_y + dx * sin_t + dy * cos_t;
     left = std::min(left, tx);
@@ -124,21 +145,20 @@ TurnedBlitter::Result TurnedBlitter::Copy(SDL_Renderer* renderer, SDL_Texture* t
 
   // A target pixel's centre, taken back through the turn and the flips, lands at (sx, sy) in
   // the picture's part; both move by fixed steps along a row.
-  const double scale_x = double(part.w) / w;
-  const double scale_y = double(part.h) / h;
-  const double mirror_x = (flip & SDL_FLIP_HORIZONTAL) != 0 ? -1.0 : 1.0;
-  const double mirror_y = (flip & SDL_FLIP_VERTICAL) != 0 ? -1.0 : 1.0;
-  const double base_x = (flip & SDL_FLIP_HORIZONTAL) != 0 ? w - double(center.x) : center.x;
-  const double base_y = (flip & SDL_FLIP_VERTICAL) != 0 ? h - double(center.y) : center.y;
+  const double mirror_x = flip_x ? -1.0 : 1.0;
+  const double mirror_y = flip_y ? -1.0 : 1.0;
+  const double base_x = flip_x ? w - double(center.x) : center.x;
+  const double base_y = flip_y ? h - double(center.y) : center.y;
   const double step_x = cos_t * mirror_x * scale_x;
   const double step_y = -sin_t * mirror_y * scale_y;
-  const bool smooth = scale_mode != SDL_ScaleModeNearest;
   const int pitch = pixels->pitch / 4;
   const Uint32* source = static_cast<const Uint32*>(pixels->pixels) + part.y * pitch + part.x;
   // Positions in the part as fixed point with 16 fraction bits.
   const auto fixed = [](double v) { return static_cast<int64_t>(std::llround(v * kOne)); };
-  const int64_t limit_x = int64_t{part.w} << kFractionBits;
-  const int64_t limit_y = int64_t{part.h} << kFractionBits;
+  const int64_t low_x = int64_t{region_x1} << kFractionBits;
+  const int64_t low_y = int64_t{region_y1} << kFractionBits;
+  const int64_t high_x = int64_t{region_x2} << kFractionBits;
+  const int64_t high_y = int64_t{region_y2} << kFractionBits;
   const int64_t step_fx = fixed(step_x);
   const int64_t step_fy = fixed(step_y);
 
@@ -147,16 +167,16 @@ TurnedBlitter::Result TurnedBlitter::Copy(SDL_Renderer* renderer, SDL_Texture* t
     const double tx = x1 + 0.5 - pivot_x;
     const double sx = (base_x + mirror_x * (tx * cos_t + ty * sin_t)) * scale_x;
     const double sy = (base_y + mirror_y * (-tx * sin_t + ty * cos_t)) * scale_y;
-    // The columns whose samples can fall inside the part; the test below settles the ends.
+    // The columns whose samples can fall inside the region; the test below settles the ends.
     int first = 0;
     int last = out_w;
-    ClampSpan(sx, step_x, part.w, &first, &last);
-    ClampSpan(sy, step_y, part.h, &first, &last);
+    ClampSpan(sx - region_x1, step_x, region_x2 - region_x1, &first, &last);
+    ClampSpan(sy - region_y1, step_y, region_y2 - region_y1, &first, &last);
     int64_t px = fixed(sx) + step_fx * first;
     int64_t py = fixed(sy) + step_fy * first;
     Uint32* out = &turned_[static_cast<size_t>(row) * out_w];
     for (int col = first; col < last; ++col, px += step_fx, py += step_fy) {
-      if (px < 0 || px >= limit_x || py < 0 || py >= limit_y) continue;
+      if (px < low_x || px >= high_x || py < low_y || py >= high_y) continue;
       if (!smooth) {
         out[col] = source[static_cast<int>(py >> kFractionBits) * pitch +
                           static_cast<int>(px >> kFractionBits)];
@@ -174,7 +194,13 @@ TurnedBlitter::Result TurnedBlitter::Copy(SDL_Renderer* renderer, SDL_Texture* t
       const int bx = std::min(ix + 1, part.w - 1);
       const int ay = std::max(iy, 0) * pitch;
       const int by = std::min(iy + 1, part.h - 1) * pitch;
-      out[col] = Mix(source[ay + ax], source[ay + bx], source[by + ax], source[by + bx], fx, fy);
+      const Uint32 p00 = source[ay + ax];
+      const Uint32 p10 = source[ay + bx];
+      const Uint32 p01 = source[by + ax];
+      const Uint32 p11 = source[by + bx];
+      // Clear surroundings stay clear and flat ones stay flat, without the arithmetic.
+      if (((p00 | p10 | p01 | p11) >> 24) == 0) continue;
+      out[col] = p00 == p10 && p00 == p01 && p00 == p11 ? p00 : Mix(p00, p10, p01, p11, fx, fy);
     }
   }
 

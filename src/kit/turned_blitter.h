@@ -24,13 +24,14 @@ class TurnedBlitter {
   // What Copy did.
   enum class Result { kDrawn, kFailed, kNotHandled };
 
-  // Draws `part` of `pixels` (ARGB8888, the pixels of `texture`) onto the current target of
+  // Draws `part` of `pixels` (ARGB8888, the pixels of `texture`; wholly transparent outside
+  // `content`, which is relative to `part`) onto the current target of
   // `target_w` x `target_h` as SDL_RenderCopyExF would, with the blend mode, colour and alpha
   // set on `texture`. kNotHandled for what it leaves to the renderer: blend modes other than
   // alpha blending and adding (the renderer treats those specially), and odd sizes.
   Result Copy(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Surface* pixels,
-              const SDL_Rect& part, const SDL_FRect& dst, double degrees, const SDL_FPoint& center,
-              SDL_RendererFlip flip, int target_w, int target_h);
+              const SDL_Rect& part, const SDL_Rect& content, const SDL_FRect& dst, double degrees,
+              const SDL_FPoint& center, SDL_RendererFlip flip, int target_w, int target_h);
 
   // Frees the staging texture, before the renderer goes.
   void Release();
