@@ -4,7 +4,9 @@
 // peak memory; the last line is the summary scripts compare:
 //   frame: logic MS frame MS glow MS rss MB
 // Usage: frame_bench [--frames N] [--warmup N] [--seed N] [--enemies N] [--bullets N]
-//                    [--screenshot FILE]
+//                    [--turn-in-layer 0|1] [--screenshot FILE]
+// --turn-in-layer 0 leaves every turned picture to the software renderer, as before the
+// layer turned them itself, to compare.
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "heavy_scene.h"
+#include "kit/testing.h"
 
 namespace {
 
@@ -25,6 +28,7 @@ struct Options {
   unsigned seed = 20261215;
   bench::Crowd crowd;
   std::string screenshot;
+  bool turn_in_layer = true;
 };
 
 bool Parse(int argc, char** argv, Options& options) {
@@ -45,6 +49,8 @@ bool Parse(int argc, char** argv, Options& options) {
       options.crowd.enemies = static_cast<int>(value);
     } else if (std::strcmp(name, "--bullets") == 0) {
       options.crowd.bullets = static_cast<int>(value);
+    } else if (std::strcmp(name, "--turn-in-layer") == 0) {
+      options.turn_in_layer = value != 0;
     } else {
       return false;
     }
@@ -72,7 +78,7 @@ int main(int argc, char** argv) {
   if (!Parse(argc, argv, options)) {
     std::fprintf(stderr,
                  "usage: frame_bench [--frames N] [--warmup N] [--seed N] [--enemies N] "
-                 "[--bullets N] [--screenshot FILE]\n");
+                 "[--bullets N] [--turn-in-layer 0|1] [--screenshot FILE]\n");
     return 2;
   }
   double median_logic = 0;
@@ -81,12 +87,18 @@ int main(int argc, char** argv) {
   {
     bench::HeavyScene scene;
     if (!scene.Start(options.crowd, options.seed)) return 1;
-    for (int i = 0; i < options.warmup; ++i) scene.Frame();
+    bench::CatchStopSignals();
+    kit::test::TurnPicturesInLayer(options.turn_in_layer);
+    for (int i = 0; i < options.warmup && !bench::StopWanted(); ++i) scene.Frame();
     std::vector<bench::FrameTimes> frames;
     frames.reserve(options.frames);
     const double cpu_start = CpuSeconds();
-    for (int i = 0; i < options.frames; ++i) frames.push_back(scene.Frame());
-    const double cpu_ms = (CpuSeconds() - cpu_start) * 1000.0 / options.frames;
+    for (int i = 0; i < options.frames && !bench::StopWanted(); ++i) {
+      frames.push_back(scene.Frame());
+    }
+    if (frames.empty()) return 1;
+    // A stopped run still reports the frames it measured.
+    const double cpu_ms = (CpuSeconds() - cpu_start) * 1000.0 / static_cast<double>(frames.size());
     const bench::LiveCounts counts = scene.Count();
     if (!options.screenshot.empty() && !scene.SaveScreenshot(options.screenshot)) {
       std::fprintf(stderr, "could not write %s\n", options.screenshot.c_str());
@@ -95,8 +107,8 @@ int main(int argc, char** argv) {
     std::fprintf(bench::Out(),
                  "frames %d after %d to warm up, seed %u; live at the end: %d characters, %d "
                  "effects, %d lasers\n",
-                 options.frames, options.warmup, options.seed, counts.characters, counts.effects,
-                 counts.lasers);
+                 static_cast<int>(frames.size()), options.warmup, options.seed, counts.characters,
+                 counts.effects, counts.lasers);
     std::fprintf(bench::Out(), "%-10s %10s %10s\n", "part (ms)", "median", "p95");
     const std::pair<const char*, std::function<double(const bench::FrameTimes&)>> parts[] = {
         {"update", [](const bench::FrameTimes& f) { return f.update; }},

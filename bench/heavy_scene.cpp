@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -329,6 +330,21 @@ bool HeavyScene::SaveScreenshot(const std::string& path) const {
   const std::filesystem::path target = std::filesystem::absolute(previous_folder_ / path);
   return kit::screen::SavePng(kit::kBackBuffer, target.c_str()) == 0;
 }
+
+namespace {
+
+volatile std::sig_atomic_t stop_wanted = 0;
+
+extern "C" void OnStopSignal(int) { stop_wanted = 1; }
+
+}  // namespace
+
+void CatchStopSignals() {
+  std::signal(SIGINT, OnStopSignal);
+  std::signal(SIGTERM, OnStopSignal);
+}
+
+bool StopWanted() { return stop_wanted != 0; }
 
 long HeavyScene::PeakRssKb() {
   rusage usage{};

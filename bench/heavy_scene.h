@@ -51,6 +51,12 @@ struct LiveCounts {
 // Where the tools print: the program's log takes the standard output over once it starts.
 FILE* Out();
 
+// Makes SIGINT and SIGTERM ask the tool to stop instead of reaching the window's quit event,
+// which no one reads here. Call after Start: the start-up installs handlers of its own.
+void CatchStopSignals();
+// True once one of those signals came.
+bool StopWanted();
+
 class HeavyScene {
  public:
   // Starts the program in a new folder under the temporary directory, with the repository's

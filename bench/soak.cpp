@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
   }
   bench::HeavyScene scene;
   if (!scene.Start(options.crowd, options.seed)) return 1;
+  bench::CatchStopSignals();
   std::fprintf(bench::Out(),
                "%ld frames, a sample every %ld; %d enemies, %d shots, %d lasers kept alive\n",
                options.frames, options.every, options.crowd.enemies, options.crowd.bullets,
@@ -68,7 +69,8 @@ int main(int argc, char** argv) {
   bench::LiveCounts first;
   bench::LiveCounts peak;
   bench::LiveCounts last;
-  for (long frame = 1; frame <= options.frames; ++frame) {
+  long frame = 1;
+  for (; frame <= options.frames && !bench::StopWanted(); ++frame) {
     scene.Frame();
     if (frame % options.every != 0) continue;
     last = scene.Count(true);
@@ -82,6 +84,10 @@ int main(int argc, char** argv) {
     peak.sounds = std::max(peak.sounds, last.sounds);
     peak.lua_kb = std::max(peak.lua_kb, last.lua_kb);
     peak.characters = std::max(peak.characters, last.characters);
+  }
+  if (frame <= options.frames) {
+    std::fprintf(bench::Out(), "stopped by a signal after %ld frames\n", frame - 1);
+    if (frame <= 2 * options.every) return 1;
   }
   const double growth =
       100.0 * static_cast<double>(peak.rss_kb - first.rss_kb) / static_cast<double>(first.rss_kb);

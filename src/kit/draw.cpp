@@ -11,6 +11,10 @@ namespace kit {
 namespace detail {
 namespace {
 
+// Pixels a turned picture may reach beyond its turned corners: the renderer cuts its place to
+// whole pixels and rounds the turned picture's extent outwards.
+constexpr double kTurnedReachMargin = 4.0;
+
 int Clamp255(int value) { return std::clamp(value, 0, 255); }
 
 Uint8 Modulate(int channel, int tint) { return static_cast<Uint8>(channel * tint / 255); }
@@ -177,6 +181,37 @@ int DrawBlended(SDL_Texture* texture, bool use_alpha, Color color, const SDL_FRe
   return -1;
 }
 
+int TurnedCopy(SDL_Texture* texture, SDL_Surface* pixels, const SDL_Rect& part,
+               const SDL_Rect& content, const SDL_FRect& dst, double degrees,
+               const SDL_FPoint& center, SDL_RendererFlip flip) {
+  auto& c = core();
+  int width = 0;
+  int height = 0;
+  if (c.software_renderer && c.turn_here && TargetSize(c.target, &width, &height)) {
+    // The renderer would turn the whole picture before cutting it to the target.
+    const double half_w = std::max<double>(center.x, dst.w - center.x);
+    const double half_h = std::max<double>(center.y, dst.h - center.y);
+    const double reach = std::hypot(half_w, half_h) + kTurnedReachMargin;
+    const double x = dst.x + center.x;
+    const double y = dst.y + center.y;
+    if (x + reach < 0 || y + reach < 0 || x - reach > width || y - reach > height) return 0;
+    const bool unturned = flip == SDL_FLIP_NONE && std::fmod(degrees, 360.0) == 0.0;
+    if (!unturned) {
+      if (c.turned_blitter == nullptr) c.turned_blitter = std::make_unique<TurnedBlitter>();
+      switch (c.turned_blitter->Copy(c.renderer, texture, pixels, part, content, dst, degrees,
+                                     center, flip, width, height)) {
+        case TurnedBlitter::Result::kDrawn:
+          return 0;
+        case TurnedBlitter::Result::kFailed:
+          return -1;
+        case TurnedBlitter::Result::kNotHandled:
+          break;
+      }
+    }
+  }
+  return SDL_RenderCopyExF(c.renderer, texture, &part, &dst, degrees, &center, flip);
+}
+
 }  // namespace detail
 
 namespace draw {
@@ -251,6 +286,8 @@ int FlushDrawing() {
   if (!c.started) return -1;
   return SDL_RenderFlush(c.renderer) == 0 ? 0 : -1;
 }
+
+void TurnPicturesInLayer(bool on) { detail::core().turn_here = on; }
 
 }  // namespace test
 }  // namespace kit

@@ -5,11 +5,13 @@
 
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "kit/kit.h"
 #include "kit/screen.h"
+#include "kit/turned_blitter.h"
 
 namespace kit::detail {
 
@@ -29,6 +31,10 @@ struct Picture {
   // up to date only when something draws from it or reads it.
   std::vector<Uint32> cpu;
   bool texture_stale = false;
+  // Pictures: the part of the shown rectangle whose pixels are not wholly transparent
+  // (relative to it; empty when there is none), found when first asked for.
+  SDL_Rect content{0, 0, 0, 0};
+  bool content_known = false;
 };
 
 // How world coordinates reach the pixels of the draw target (see kit/world.h).
@@ -57,6 +63,9 @@ struct Core {
   bool started = false;
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
+  bool software_renderer = false;  // turns pictures on the CPU
+  bool turn_here = true;           // see TurnedCopy
+  std::unique_ptr<TurnedBlitter> turned_blitter;
   SDL_Texture* back_buffer = nullptr;
   bool renderer_vsync = false;  // the renderer was made with vsync
   double next_present_ms = 0;   // schedule of the vsync stand-in
@@ -138,7 +147,18 @@ void ResetView();
 void ReleaseTextures();
 // The texture to draw a picture from and the part of it the handle shows; false for a dead
 // handle or when the texture cannot be made.
-bool ResolvePicture(Handle picture, SDL_Texture** texture, SDL_Rect* part);
+// `pixels` receives the picture's own pixels (null for a screen, whose pixels live in the
+// renderer), and `content` the part of `part` outside which they are wholly transparent
+// (relative to `part`; pictures only).
+bool ResolvePicture(Handle picture, SDL_Texture** texture, SDL_Rect* part,
+                    SDL_Surface** pixels = nullptr, SDL_Rect* content = nullptr);
+
+// SDL_RenderCopyExF on the current target. On the software renderer, a copy that lands wholly
+// outside the target is skipped, and a picture whose `pixels` are at hand is turned by the
+// layer (see TurnedBlitter).
+int TurnedCopy(SDL_Texture* texture, SDL_Surface* pixels, const SDL_Rect& part,
+               const SDL_Rect& content, const SDL_FRect& dst, double degrees,
+               const SDL_FPoint& center, SDL_RendererFlip flip);
 
 // Draws under the blend state, brightness and filter in force. `texture` is the picture drawn,
 // or null for primitives in `color`; `use_alpha` lets the picture's alpha count in the opaque

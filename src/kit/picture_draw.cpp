@@ -17,10 +17,13 @@ constexpr double kDegreesPerRadian = 180.0 / M_PI;
 struct Source {
   SDL_Texture* texture = nullptr;
   SDL_Rect part{0, 0, 0, 0};
+  SDL_Surface* pixels = nullptr;
+  SDL_Rect content{0, 0, 0, 0};
 };
 
 bool Resolve(Handle picture, Source* source) {
-  return core().started && detail::ResolvePicture(picture, &source->texture, &source->part);
+  return core().started && detail::ResolvePicture(picture, &source->texture, &source->part,
+                                                  &source->pixels, &source->content);
 }
 
 // The rectangle covering `dst` turned by `angle` about `center` (relative to dst's corner).
@@ -56,8 +59,8 @@ int Copy(const Source& source, bool alpha, const SDL_FRect& dst, double angle,
   }
   const SDL_FRect bounds = TurnedBounds(dst, angle, center);
   return detail::DrawBlended(source.texture, alpha, 0, bounds, nullptr, [&] {
-    return SDL_RenderCopyExF(core().renderer, source.texture, &source.part, &dst,
-                             angle * kDegreesPerRadian, &center, flip);
+    return detail::TurnedCopy(source.texture, source.pixels, source.part, source.content, dst,
+                              angle * kDegreesPerRadian, center, flip);
   });
 }
 

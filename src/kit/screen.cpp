@@ -44,6 +44,26 @@ namespace {
 
 Picture* Find(Handle handle) { return FindPicture(handle); }
 
+// The smallest rectangle of `part` holding every pixel that is not wholly transparent,
+// relative to `part`.
+SDL_Rect ContentOf(const SDL_Surface* pixels, const SDL_Rect& part) {
+  int left = part.w, top = part.h, right = -1, bottom = -1;
+  for (int y = 0; y < part.h; ++y) {
+    const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels->pixels) +
+                                                        (part.y + y) * pixels->pitch) +
+                        part.x;
+    for (int x = 0; x < part.w; ++x) {
+      if ((row[x] >> 24) == 0) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  if (right < 0) return SDL_Rect{0, 0, 0, 0};
+  return SDL_Rect{left, top, right - left + 1, bottom - top + 1};
+}
+
 void Release(Picture& picture) {
   if (picture.texture != nullptr && picture.source == kInvalidHandle) {
     SDL_DestroyTexture(picture.texture);
@@ -63,7 +83,8 @@ Handle Add(const Picture& picture) {
 
 }  // namespace
 
-bool ResolvePicture(Handle handle, SDL_Texture** texture, SDL_Rect* part) {
+bool ResolvePicture(Handle handle, SDL_Texture** texture, SDL_Rect* part, SDL_Surface** pixels,
+                    SDL_Rect* content) {
   Picture* picture = Find(handle);
   if (picture == nullptr) return false;
   *part = picture->rect;
@@ -80,6 +101,14 @@ bool ResolvePicture(Handle handle, SDL_Texture** texture, SDL_Rect* part) {
     }
   }
   *texture = root->texture;
+  if (pixels != nullptr) *pixels = root->screen ? nullptr : root->pixels;
+  if (content != nullptr && !root->screen && root->pixels != nullptr) {
+    if (!picture->content_known) {
+      picture->content = ContentOf(root->pixels, picture->rect);
+      picture->content_known = true;
+    }
+    *content = picture->content;
+  }
   return true;
 }
 
@@ -90,6 +119,7 @@ void ReleaseTextures() {
   }
   if (c.scratch != nullptr) SDL_DestroyTexture(c.scratch);
   c.scratch = nullptr;
+  c.turned_blitter.reset();
 }
 
 }  // namespace detail

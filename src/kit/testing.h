@@ -80,4 +80,8 @@ int FlushDrawing();
 // stale handle may call this.
 void ForgetDeadPictures();
 
+// Whether the layer turns pictures itself on the software renderer (on by default) or leaves
+// every turned picture to the renderer, to compare.
+void TurnPicturesInLayer(bool on);
+
 }  // namespace kit::test

@@ -307,6 +307,9 @@ int Start() {
     DestroyAll();
     return -1;
   }
+  SDL_RendererInfo info;
+  c.software_renderer =
+      SDL_GetRendererInfo(c.renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   if (!RendererCanMake(c.renderer, c.surface_w, c.surface_h)) {
     DestroyAll();
     return -1;

@@ -62,7 +62,11 @@ int Sprite(Handle picture, double x, double y, double world_width, double angle,
   const auto& c = core();
   SDL_Texture* texture = nullptr;
   SDL_Rect part;
-  if (!c.started || !detail::ResolvePicture(picture, &texture, &part)) return -1;
+  SDL_Surface* pixels = nullptr;
+  SDL_Rect content{0, 0, 0, 0};
+  if (!c.started || !detail::ResolvePicture(picture, &texture, &part, &pixels, &content)) {
+    return -1;
+  }
   if (!c.view.valid || !Finite(x, y) || !std::isfinite(angle)) return 0;
   double sx = 0;
   double sy = 0;
@@ -79,8 +83,8 @@ int Sprite(Handle picture, double x, double y, double world_width, double angle,
   const SDL_FRect bounds{float(sx - reach), float(sy - reach), float(2 * reach), float(2 * reach)};
   const auto flip = mirror != (width < 0) ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
   return detail::DrawBlended(texture, true, 0, bounds, nullptr, [&] {
-    return SDL_RenderCopyExF(c.renderer, texture, &part, &dst, turn * kDegreesPerRadian, &center,
-                             flip);
+    return detail::TurnedCopy(texture, pixels, part, content, dst, turn * kDegreesPerRadian, center,
+                              flip);
   });
 }
 

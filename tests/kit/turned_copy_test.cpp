@@ -1,0 +1,176 @@
+// On the software renderer the layer turns pictures itself. What it draws must be what the
+// renderer's own turn draws: the same place, way round and mirroring, pixel for pixel at
+// quarter turns, and within a rounding of the sampling at any other turn; and a picture that
+// lands wholly off the target is skipped without a trace.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "kit/draw.h"
+#include "kit/screen.h"
+#include "kit/testing.h"
+#include "kit/world.h"
+#include "support/kit_surface.h"
+
+namespace {
+
+constexpr int kSide = 48;
+constexpr uint32_t kGround = 0x1E3C5A;
+
+// Colours that change by a small step from pixel to pixel, so that sampling a neighbour
+// differs a little and turning the wrong way or mirroring wrongly differs a lot; the top
+// left pixel is half transparent and a corner is cut out, so that alpha counts too.
+kit::screen::Pixels Ramp(int width, int height) {
+  kit::screen::Pixels pixels;
+  pixels.width = width;
+  pixels.height = height;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const uint32_t alpha = x + y == 0 ? 0x80 : (x >= width - 2 && y >= height - 2) ? 0 : 0xFF;
+      pixels.argb.push_back(alpha << 24 | uint32_t(40 + 18 * x) << 16 | uint32_t(40 + 24 * y) << 8 |
+                            0x80);
+    }
+  }
+  return pixels;
+}
+
+struct Difference {
+  int covered = 0;  // pixels either drawing changed
+  int apart = 0;    // of those, pixels whose channels differ by more than a sampling step
+  int most = 0;     // the largest channel difference
+};
+
+Difference Compare(const kit::screen::Pixels& a, const kit::screen::Pixels& b) {
+  Difference d;
+  for (size_t i = 0; i < a.argb.size(); ++i) {
+    const uint32_t p = a.argb[i] & 0xFFFFFF;
+    const uint32_t q = b.argb[i] & 0xFFFFFF;
+    if (p == kGround && q == kGround) continue;
+    ++d.covered;
+    int most = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+      most = std::max(most, std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)));
+    }
+    d.most = std::max(d.most, most);
+    d.apart += most > 30;
+  }
+  return d;
+}
+
+// What the renderer draws and what the layer draws, each on a fresh ground.
+template <typename Draw>
+void DrawBoth(kit::Handle target, const Draw& draw, kit::screen::Pixels* renderer,
+              kit::screen::Pixels* layer) {
+  for (const bool here : {false, true}) {
+    kit::test::TurnPicturesInLayer(here);
+    kit::draw::SetTarget(target);
+    kit::draw::SetBlend(kit::draw::kBlendNone, 255);
+    kit::draw::Box(0, 0, kSide, kSide, kGround, true);
+    draw();
+    ASSERT_EQ(kit::screen::ReadPixels(target, here ? layer : renderer), 0);
+  }
+  kit::test::TurnPicturesInLayer(true);
+  kit::draw::SetBlend(kit::draw::kBlendNone, 255);
+  kit::draw::SetFilter(kit::draw::kNearest);
+  kit::draw::SetTarget(kit::kBackBuffer);
+}
+
+struct Case {
+  const char* name;
+  int filter;
+  int blend;
+  double x, y, scale_x, scale_y, angle;
+  bool mirror;
+};
+
+TEST(KitTurnedCopy, TurnsLikeTheRenderer) {
+  KitSurface surface(kSide, kSide);
+  ASSERT_TRUE(surface.ok());
+  const kit::Handle picture = kit::screen::FromPixels(Ramp(9, 6));
+  const kit::Handle screen = kit::screen::NewScreen(kSide, kSide, true);
+  ASSERT_NE(screen, kit::kInvalidHandle);
+  const int nearest = kit::draw::kNearest;
+  const int bilinear = kit::draw::kBilinear;
+  const int alpha = kit::draw::kBlendAlpha;
+  const int add = kit::draw::kBlendAdd;
+  const Case cases[] = {
+      {"a slight turn", nearest, alpha, 24, 24, 2, 2, 0.3, false},
+      {"a steep turn, mirrored", nearest, alpha, 23.5, 24.2, 2, 2, 2.2, true},
+      {"bilinear, uneven scale", bilinear, alpha, 24, 22, 2.6, 1.7, -1.0, false},
+      {"bilinear, flipped", bilinear, alpha, 20.3, 25, 2, -2, 4.0, false},
+      {"added", nearest, add, 25, 23, 3, 3, 5.5, false},
+      {"cut by the left and top edges", bilinear, alpha, 3, 2, 3, 3, 0.8, false},
+      {"cut by the right and bottom edges", nearest, add, 45, 46, 3, 3, -2.5, true},
+  };
+  for (const Case& c : cases) {
+    for (const kit::Handle target : {kit::kBackBuffer, screen}) {
+      SCOPED_TRACE(std::string(c.name) + (target == screen ? " on a screen" : ""));
+      kit::screen::Pixels renderer, layer;
+      DrawBoth(
+          target,
+          [&] {
+            kit::draw::SetFilter(c.filter);
+            kit::draw::SetBlend(c.blend, 220);
+            kit::draw::PicturePivoted(c.x, c.y, 4, 3, c.scale_x, c.scale_y, c.angle, picture, true,
+                                      c.mirror);
+          },
+          &renderer, &layer);
+      const Difference d = Compare(renderer, layer);
+      EXPECT_GT(d.covered, 20);
+      // A pixel at the rim may be in one drawing and not the other, and inside the two may
+      // sample neighbouring pixels; a turn the wrong way or a wrong mirroring parts most.
+      EXPECT_LE(d.apart, d.covered / 4) << d.covered << " covered, largest " << d.most;
+    }
+  }
+}
+
+TEST(KitTurnedCopy, QuarterTurnsLandPixelForPixel) {
+  KitSurface surface(kSide, kSide);
+  ASSERT_TRUE(surface.ok());
+  const kit::Handle picture = kit::screen::FromPixels(Ramp(9, 6));
+  for (int quarter = 1; quarter < 4; ++quarter) {
+    for (const bool mirror : {false, true}) {
+      for (const double scale_y : {3.0, -3.0}) {
+        SCOPED_TRACE(std::to_string(quarter) + (mirror ? " mirrored" : "") +
+                     (scale_y < 0 ? " flipped" : ""));
+        kit::screen::Pixels renderer, layer;
+        DrawBoth(
+            kit::kBackBuffer,
+            [&] {
+              kit::draw::SetBlend(kit::draw::kBlendAlpha, 255);
+              kit::draw::PicturePivoted(20, 22, 4, 3, 2, scale_y, quarter * M_PI / 2, picture, true,
+                                        mirror);
+            },
+            &renderer, &layer);
+        EXPECT_EQ(Compare(renderer, layer).most, 0);
+      }
+    }
+  }
+}
+
+TEST(KitTurnedCopy, WorldSpritesOffTheTargetLeaveNoTrace) {
+  KitSurface surface(kSide, kSide);
+  ASSERT_TRUE(surface.ok());
+  const kit::Handle picture = kit::screen::FromPixels(Ramp(7, 7));
+  kit::screen::Pixels renderer, layer;
+  // A row of sprites across the view and beyond it on both sides.
+  DrawBoth(
+      kit::kBackBuffer,
+      [&] {
+        kit::world::SetView(0, 0, 30, std::sin(0.4), -std::cos(0.4));
+        for (int i = 0; i < 40; ++i) {
+          kit::world::Sprite(picture, -40 + 2 * i, 18 - 0.9 * i, 5.5 + i % 3, 0.7 * i, i % 2 == 1);
+        }
+      },
+      &renderer, &layer);
+  const Difference d = Compare(renderer, layer);
+  EXPECT_GT(d.covered, 100);
+  // Forty small pictures have much rim for their size.
+  EXPECT_LE(d.apart, d.covered / 4);
+}
+
+}  // namespace
