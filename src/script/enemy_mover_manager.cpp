@@ -21,6 +21,7 @@ EnemyMoverManager::~EnemyMoverManager() {
 
 int EnemyMoverManager::Init() {
   std::lock_guard<std::mutex> guard(lock_);
+  ++generation_;
   holder_->SetState(script_states::CreateMoverState());
   holder_->AddFile(kCoroutineFile);
   holder_->AddFile(kMoverFile);
@@ -52,6 +53,7 @@ int EnemyMoverManager::DeleteMover(int id) {
 }
 
 void EnemyMoverManager::Reset() {
+  ++generation_;
   if (state() == nullptr) return;
   script_call::CallGlobal(state(), "InitEneMvrMgr");
   lua_gc(state(), LUA_GCCOLLECT, 0);

@@ -33,6 +33,7 @@ class EnemyMoverManager : public EnemyMoverLink {
   int DeleteMover(int id) override;
   // Between games: the scripts drop every mover and the state is collected.
   void Reset();
+  long Generation() const override { return generation_; }
 
   lua_State* state() const { return holder_->state(); }
   bool initialized() const { return initialized_; }
@@ -40,5 +41,6 @@ class EnemyMoverManager : public EnemyMoverLink {
  private:
   std::mutex lock_;
   bool initialized_ = false;
+  long generation_ = 0;
   std::unique_ptr<LuaStateHolder> holder_;
 };

@@ -1,6 +1,7 @@
 #include "world/enemy.h"
 
 #include <cmath>
+#include <exception>
 
 #include "base/log.h"
 #include "resources/sound_manager.h"
@@ -45,9 +46,24 @@ Enemy::Enemy(int max_hp, int matchless_time, int drop_value, std::string mover_n
   StartAction(kIdleAction);
 }
 
+Enemy::~Enemy() {
+  // Only while the manager that made the mover is still the one in charge: after it has gone
+  // (or between games, when it has dropped every mover itself) there is nothing to give back.
+  if (mover_id_ < 0 || movers_ == nullptr || GetEnemyMoverLink() != movers_ ||
+      movers_->Generation() != mover_generation_) {
+    return;
+  }
+  try {
+    movers_->DeleteMover(mover_id_);
+  } catch (const std::exception& error) {
+    Log("Enemy::~Enemy EnemyMoverの削除に失敗しました。(%d,%s)\n", mover_id_, error.what());
+  }
+}
+
 int Enemy::Init() {
   const std::shared_ptr<Enemy> self = weak_from_this().lock();
   mover_id_ = movers_ != nullptr && self != nullptr ? movers_->CreateMover(mover_name_, self) : -1;
+  if (movers_ != nullptr) mover_generation_ = movers_->Generation();
   if (mover_id_ < 0) {
     Log("Enemy::Init EnemyMoverの作成に失敗しました。(%d,%s)\n", mover_id_, mover_name_.c_str());
   }

@@ -24,6 +24,9 @@ class Enemy : public Character, public std::enable_shared_from_this<Enemy> {
 
   Enemy(int max_hp, int matchless_time, int drop_value, std::string mover_name,
         const std::string& action_set, double friction);
+  // An enemy that leaves the game without dying or exploding (carried out of range, or taken
+  // off by a script) still gives its mover back, or the mover script would keep it for ever.
+  ~Enemy() override;
 
   // Starts the mover; 0 even when the script made none (the enemy then just stands).
   int Init() override;
@@ -78,6 +81,7 @@ class Enemy : public Character, public std::enable_shared_from_this<Enemy> {
            double rota_vel);
 
   EnemyMoverLink* movers_;
+  long mover_generation_ = 0;
   int mover_id_ = -1;
   std::string mover_name_;
   int mover_finished_ = 0;

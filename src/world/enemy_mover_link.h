@@ -15,6 +15,9 @@ class EnemyMoverLink {
   // One frame of the mover: 0 while it goes on, anything else once it has ended.
   virtual int ExcuteMover(int id) = 0;
   virtual int DeleteMover(int id) = 0;
+  // Moves on whenever the link drops every mover at once (between games, or a new script
+  // state): an id is only worth deleting in the generation that made it.
+  virtual long Generation() const { return 0; }
 };
 
 // Installs the link (null removes it).

@@ -102,6 +102,35 @@ TEST_F(Movers, BetweenGamesEveryMoverGoesAndIdsStartAgain) {
   EXPECT_EQ(MakeEnemy("Hoverer", 70, 300)->mover_id(), 0);
 }
 
+// An enemy that leaves without dying (here carried out of range) gives its mover back when it
+// goes; one that outlives a new game leaves the new game's movers, whose ids start again at 0,
+// alone.
+TEST_F(Movers, AnEnemyThatLeavesWithoutDyingGivesItsMoverBackOnceItIsGone) {
+  auto enemy = MakeEnemy("Hoverer", 90, 300);
+  const int id = enemy->mover_id();
+  ASSERT_GE(id, 0);
+  Join();
+  Frame();
+  enemy->r = CharacterManager::kRangeLimit + 100;
+  enemy->PlaceFromPlanetCoordinates();
+  Frame();
+  ASSERT_EQ(CharacterManager::GetInstance().Find(enemy->id()), nullptr);
+  EXPECT_TRUE(Deleted().empty());
+  enemy.reset();
+  EXPECT_EQ(Deleted(), std::vector<int>{id});
+  EXPECT_EQ(Run("assert(CoroutineManager.Count() == 0)"), "");
+
+  movers_->Reset();
+  auto old_game = MakeEnemy("Hoverer", 80, 300);
+  ASSERT_EQ(old_game->mover_id(), 0);
+  movers_->Reset();
+  CharacterManager::GetInstance().Reset();
+  auto new_game = MakeEnemy("Hoverer", 70, 300);
+  ASSERT_EQ(new_game->mover_id(), 0);
+  old_game.reset();
+  EXPECT_EQ(Run("assert(CoroutineManager.Count() == 1)"), "");
+}
+
 TEST_F(Movers, AMoverCallAnsweringTheWrongTypeStopsTheGame) {
   ASSERT_EQ(Run("function CreateMover(name, e) return 'seven' end"), "");
   try {
