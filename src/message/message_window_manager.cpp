@@ -195,6 +195,12 @@ int MessageWindowManager::CreateWindow(int kind, int message, int parent, int x,
                                        int height) {
   auto found = messages_.find(message);
   if (found == messages_.end()) return -2;
+  if (open_window_count() >= kMaxOpenWindows) {
+    Log("MessageWindowManager::CreateWindow 開いているウインドウが多すぎます。(%s message%d, "
+        "上限:%d)\n",
+        kMessageFile, message, kMaxOpenWindows);
+    return -2;
+  }
   WindowPtr window;
   switch (kind) {
     case kTextWindow:

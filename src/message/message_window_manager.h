@@ -28,6 +28,10 @@ class MessageWindowManager {
   // Bits of SendKeyEvents.
   static constexpr int kSelectKey = 1, kCancelKey = 2, kUpKey = 4, kDownKey = 8, kLeftKey = 16,
                        kRightKey = 32;
+  // Open windows beyond which CreateWindow refuses (captions are not refused). A choice whose
+  // lines open more choices without waiting for them is easy to write by mistake, and every
+  // open window hears every key, so such windows double with each press.
+  static constexpr int kMaxOpenWindows = 64;
 
   static MessageWindowManager& GetInstance();
   MessageWindowManager();
@@ -81,6 +85,8 @@ class MessageWindowManager {
 
   int talk_window_id() const { return talk_window_id_; }
   int window_count() const { return static_cast<int>(windows_.size()); }
+  // Open windows, counting those that appear at the next ApplyWindowChanges.
+  int open_window_count() const { return static_cast<int>(windows_.size() + pending_add_.size()); }
   const std::map<int, std::shared_ptr<MessageWindow>>& windows() const { return windows_; }
   int draw_width() const { return draw_width_; }
   int draw_height() const { return draw_height_; }

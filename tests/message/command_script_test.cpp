@@ -1,5 +1,7 @@
 // The window script: every command, its error results, labels, jumps and variables, and how a
 // talk window types, waits and closes.
+#include <algorithm>
+
 #include "kit/sound.h"
 #include "message/select_window.h"
 #include "message/text_window.h"
@@ -332,6 +334,33 @@ TEST_F(CommandScript, CloseModesFollowTheChain) {
   Frames(2);
   EXPECT_TRUE(Window(talk->id()));
   EXPECT_TRUE(talk->running());
+}
+
+// A choice whose lines open two more choices that do not wait for it: every open window hears
+// the select key, so the windows double with each press until the manager refuses more, and a
+// player can still answer them all.
+TEST_F(CommandScript, ChoicesThatOpenChoicesStopAtTheWindowLimit) {
+  auto talk = Talk({{"\\\\SelectWindow=2&5", "\\\\WaitKeyPush"},
+                    {"again", "\\\\SelectWindow=2&5", "\\\\SelectWindow=2&5"}});
+  ASSERT_TRUE(talk);
+  Frames(2);
+  int most = 0;
+  for (int press = 0; press < 12; ++press) {
+    Frame(MessageWindowManager::kSelectKey);
+    Frames(3);
+    most = std::max(most, manager_->window_count());
+    ASSERT_LE(manager_->window_count(), MessageWindowManager::kMaxOpenWindows);
+  }
+  EXPECT_GE(most, MessageWindowManager::kMaxOpenWindows / 2);  // it did double
+  EXPECT_TRUE(log_.Contains(
+      "MessageWindowManager::CreateWindow 開いているウインドウが多すぎます。(message_text.txt "
+      "message2, 上限:64)\n"));
+  // Full: a talk window is refused as well, and a caption is not.
+  while (manager_->open_window_count() < MessageWindowManager::kMaxOpenWindows) {
+    ASSERT_GE(manager_->CreateWindow(MessageWindowManager::kSelectWindow, 2, -1, 0, 0, 0, 0), 0);
+  }
+  EXPECT_EQ(manager_->CreateWindow(MessageWindowManager::kTextWindow, 1, -1, 0, 0, 0, 0), -2);
+  EXPECT_GE(manager_->CreateSingleLineWindow("caption", 0, 0, 0), 0);
 }
 
 TEST_F(CommandScript, TalkWindowForAbsentMessage) {
