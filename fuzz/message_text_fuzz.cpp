@@ -5,16 +5,11 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "kit/screen.h"
-#include "kit/testing.h"
 #include "message/message_line.h"
-#include "message/message_window_manager.h"
-#include "resources/graphic_manager.h"
-#include "resources/ini_loader.h"
+#include "message_fuzz_setup.h"
 
 namespace {
 
-constexpr const char* kSettings = "[Init]\nDrawWidth = 320\nDrawHeight = 240\n";
 // Messages are looked up by number; these cover what a seed or a mutation is likely to use.
 constexpr int kLastMessageTried = 64;
 
@@ -32,24 +27,15 @@ void ReadLine(const std::string& line) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::SetUpQuietHeadless();
-  INILoader::Parse(kSettings, INILoader::Store());
+  fuzz::SetMessageDrawSize();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // The speakers' cells of the last run go with every other picture.
-  GraphicManager::GetInstance().Reset();
-  kit::screen::FreeAll();
-  kit::test::ForgetDeadPictures();
-  fuzz::ServeResources(
-      {{"message_text.txt", std::string(reinterpret_cast<const char*>(data), size)},
-       {"graph_list.csv", "Face,face.bmp\n"},
-       {"face.bmp", fuzz::SolidBmp(32, 16)}});
-  GraphicManager::GetInstance().Init();
-  static MessageWindowManager manager;
-  if (manager.Init() != 0) return 0;
+  MessageWindowManager* manager = fuzz::LoadMessages(data, size);
+  if (!manager) return 0;
   for (int number = -1; number <= kLastMessageTried; ++number) {
-    const auto lines = manager.GetMessageByID(number);
+    const auto lines = manager->GetMessageByID(number);
     if (!lines) continue;
     for (const std::string& line : *lines) ReadLine(line);
   }

@@ -6,15 +6,10 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "kit/screen.h"
-#include "kit/testing.h"
-#include "message/message_window_manager.h"
-#include "resources/graphic_manager.h"
-#include "resources/ini_loader.h"
+#include "message_fuzz_setup.h"
 
 namespace {
 
-constexpr const char* kSettings = "[Init]\nDrawWidth = 320\nDrawHeight = 240\n";
 // Messages opened as talk windows, by number.
 constexpr int kFirstMessage = 0;
 constexpr int kLastMessage = 8;
@@ -22,6 +17,9 @@ constexpr int kLastMessage = 8;
 // this many frames, which also lets a slow typing speed finish short lines.
 constexpr int kFramesPerMessage = 240;
 constexpr int kDrawEvery = 6;
+// Choices that open choices multiply with every press (up to the manager's limit, which the
+// tests cover); a message stops here so that one input stays quick.
+constexpr int kMostWindows = 8;
 
 // The keys of one frame: a reader who skips along and now and then moves or backs out.
 int KeysOfFrame(int frame) {
@@ -43,7 +41,7 @@ void Play(MessageWindowManager& manager, int message) {
     manager.UpdateWindows();
     manager.ApplyWindowChanges();
     if (frame % kDrawEvery == 0) manager.DrawWindows();
-    if (manager.window_count() == 0) break;
+    if (manager.window_count() == 0 || manager.window_count() > kMostWindows) break;
   }
   manager.Reset();
 }
@@ -52,21 +50,14 @@ void Play(MessageWindowManager& manager, int message) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::SetUpQuietHeadless();
-  INILoader::Parse(kSettings, INILoader::Store());
+  fuzz::SetMessageDrawSize();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  GraphicManager::GetInstance().Reset();
-  kit::screen::FreeAll();
-  kit::test::ForgetDeadPictures();
-  fuzz::ServeResources(
-      {{"message_text.txt", std::string(reinterpret_cast<const char*>(data), size)},
-       {"graph_list.csv", "Face,face.bmp\n"},
-       {"face.bmp", fuzz::SolidBmp(32, 16)}});
-  GraphicManager::GetInstance().Init();
-  static MessageWindowManager manager;
-  if (manager.Init() != 0) return 0;
+  MessageWindowManager* loaded = fuzz::LoadMessages(data, size);
+  if (!loaded) return 0;
+  MessageWindowManager& manager = *loaded;
   manager.Reset();
   for (int message = kFirstMessage; message <= kLastMessage; ++message) Play(manager, message);
   // A single-line caption shows the text as written, markers and all.
