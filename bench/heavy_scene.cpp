@@ -302,7 +302,7 @@ FrameTimes HeavyScene::Frame() {
   return times;
 }
 
-LiveCounts HeavyScene::Count(bool collect) const {
+LiveCounts CountLive(bool collect) {
   LiveCounts counts;
   long pages = 0;
   long resident = 0;

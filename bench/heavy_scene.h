@@ -57,6 +57,10 @@ void CatchStopSignals();
 // True once one of those signals came.
 bool StopWanted();
 
+// What is alive in the running program now. With `collect`, the script heaps are collected
+// first, so garbage does not look like growth.
+LiveCounts CountLive(bool collect);
+
 class HeavyScene {
  public:
   // Starts the program in a new folder under the temporary directory, with the repository's
@@ -69,8 +73,7 @@ class HeavyScene {
 
   // Tops the crowd up, then runs one frame as the program's loop does.
   FrameTimes Frame();
-  // With `collect`, the script heaps are collected first, so garbage does not look like growth.
-  LiveCounts Count(bool collect = false) const;
+  LiveCounts Count(bool collect = false) const { return CountLive(collect); }
   // The last frame's picture as a PNG; false when it could not be written.
   bool SaveScreenshot(const std::string& path) const;
   // The peak resident memory of the process so far.

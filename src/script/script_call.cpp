@@ -42,6 +42,21 @@ int Traceback(lua_State* state) {
   return 1;
 }
 
+// Where each state keeps its error handler: made once, since a fresh closure for every call
+// would hand the collector garbage from every mover in every frame.
+const char kTracebackKey = 0;
+
+void PushTraceback(lua_State* state) {
+  lua_pushlightuserdata(state, const_cast<char*>(&kTracebackKey));
+  lua_rawget(state, LUA_REGISTRYINDEX);
+  if (lua_tocfunction(state, -1) == &Traceback) return;
+  lua_pop(state, 1);
+  lua_pushcfunction(state, &Traceback);
+  lua_pushlightuserdata(state, const_cast<char*>(&kTracebackKey));
+  lua_pushvalue(state, -2);
+  lua_rawset(state, LUA_REGISTRYINDEX);
+}
+
 [[noreturn]] void FailCast(lua_State* state, const char* name, const char* wanted) {
   Log("Luaの関数\"%s\"の戻り値を変換できません。(%sが必要ですが、%sが返されました。)\n", name,
       wanted, luaL_typename(state, -1));
@@ -51,7 +66,7 @@ int Traceback(lua_State* state) {
 }  // namespace
 
 int PrepareCall(lua_State* state, const char* name) {
-  lua_pushcfunction(state, &Traceback);
+  PushTraceback(state);
   const int handler = lua_gettop(state);
   lua_getglobal(state, name);
   return handler;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/turn.h"
 #include "kit/draw.h"
 #include "kit/screen.h"
 #include "world/action_data_admin.h"
@@ -122,7 +123,7 @@ void CharacterBase::FillRecordHeader(CollisionRecord& record) const {
   record.hp = hp_;
   record.t = t;
   if (GetBelongingPlanet() != nullptr) {
-    record.t = std::fmod(t, 360.0);
+    record.t = TurnRemainder(t);
     if (record.t < 0) record.t += 360.0;
     if (record.t >= 360.0) record.t = 0.0;
   }

@@ -20,9 +20,14 @@ constexpr double kBoxMargin = 1e-6;
 // or more across is compared with every character instead.
 constexpr double kCellSize = 64.0;
 constexpr double kWideSpan = 8.0;
-// How a cell and an entry are packed into one sort key: cell x, cell y, entry index.
-constexpr int kIndexBits = 24;
+// How a cell and an entry are packed into one sort key: cell x, cell y, the entry's kind, entry
+// index. Within a cell the kinds come apart, so kinds that never meet (the crowds of shots
+// above all) are never paired.
+constexpr int kIndexBits = 22;
 constexpr uint64_t kIndexMask = (uint64_t{1} << kIndexBits) - 1;
+constexpr int kKindBits = 2;
+constexpr uint64_t kKindMask = (uint64_t{1} << kKindBits) - 1;
+constexpr int kCellShift = kIndexBits + kKindBits;
 constexpr int kCellBits = 20;
 constexpr uint64_t kCellMask = (uint64_t{1} << kCellBits) - 1;
 constexpr int kCellOffset = 1 << (kCellBits - 1);
@@ -200,18 +205,21 @@ void CharacterManager::EndFrame() {
   pending_.clear();
   pending_ids_.clear();
   if (removals_.empty()) return;
-  bool removed = false;
+  size_t first_gap = registry_.size();
   for (int id : removals_) {
     const auto found = index_.find(id);
     if (found == index_.end()) continue;
     registry_[found->second].reset();
+    first_gap = std::min(first_gap, found->second);
     index_.erase(found);
-    removed = true;
   }
   removals_.clear();
-  if (!removed) return;
-  registry_.erase(std::remove(registry_.begin(), registry_.end(), nullptr), registry_.end());
-  for (size_t i = 0; i < registry_.size(); ++i) index_[registry_[i]->id()] = i;
+  if (first_gap == registry_.size()) return;
+  // The characters before the first one removed keep their places.
+  registry_.erase(
+      std::remove(registry_.begin() + static_cast<long>(first_gap), registry_.end(), nullptr),
+      registry_.end());
+  for (size_t i = first_gap; i < registry_.size(); ++i) index_[registry_[i]->id()] = i;
 }
 
 void CharacterManager::Reset() {
@@ -270,28 +278,34 @@ void CharacterManager::FindPairHits() {
   cells_.clear();
   wide_.clear();
   candidate_pairs_ = 0;
+  bounds_.resize(entries_.size());
   for (size_t i = 0; i < entries_.size(); ++i) {
     const Entry& entry = entries_[i];
     if (!entry.can_be_hit || !entry.finite) continue;
     if (!AddToCells(static_cast<int>(i))) wide_.push_back(static_cast<int>(i));
+    bounds_[i] = {entry.min_x,        entry.max_x,      entry.min_y,
+                  entry.max_y,        entry.cell_x,     entry.cell_y,
+                  entry.record.group, entry.attributes, entry.tests_pairs};
   }
   std::sort(cells_.begin(), cells_.end());
   for (size_t run = 0; run < cells_.size();) {
-    const uint64_t cell = cells_[run] >> kIndexBits;
-    size_t end = run + 1;
-    while (end < cells_.size() && (cells_[end] >> kIndexBits) == cell) ++end;
+    const uint64_t cell = cells_[run] >> kCellShift;
+    // Where each kind's entries start in this cell, and where the cell ends.
+    std::array<size_t, kKindCount + 1> starts{};
+    size_t end = run;
+    for (int kind = 0; kind < kKindCount; ++kind) {
+      starts[kind] = end;
+      while (end < cells_.size() && (cells_[end] >> kCellShift) == cell &&
+             static_cast<int>((cells_[end] >> kIndexBits) & kKindMask) == kind) {
+        ++end;
+      }
+    }
+    starts[kKindCount] = end;
     const int cell_x = static_cast<int>(cell >> kCellBits) - kCellOffset;
     const int cell_y = static_cast<int>(cell & kCellMask) - kCellOffset;
-    for (size_t p = run; p < end; ++p) {
-      const int first = static_cast<int>(cells_[p] & kIndexMask);
-      for (size_t q = p + 1; q < end; ++q) {
-        const int second = static_cast<int>(cells_[q] & kIndexMask);
-        // A pair sharing several cells is compared in the first of them only.
-        if (std::max(entries_[first].cell_x, entries_[second].cell_x) != cell_x ||
-            std::max(entries_[first].cell_y, entries_[second].cell_y) != cell_y) {
-          continue;
-        }
-        TestCandidate(first, second);
+    for (int kind1 = 0; kind1 < kKindCount; ++kind1) {
+      for (int kind2 = kind1; kind2 < kKindCount; ++kind2) {
+        if (table_[kind1][kind2]) TestCellPairs(starts, kind1, kind2, cell_x, cell_y);
       }
     }
     run = end;
@@ -327,14 +341,43 @@ bool CharacterManager::AddToCells(int index) {
   }
   entry.cell_x = static_cast<int>(x0);
   entry.cell_y = static_cast<int>(y0);
+  const auto kind = static_cast<uint64_t>(entry.record.kind);
   for (int x = entry.cell_x; x <= static_cast<int>(x1); ++x) {
     for (int y = entry.cell_y; y <= static_cast<int>(y1); ++y) {
       const uint64_t cell = (static_cast<uint64_t>(x + kCellOffset) << kCellBits) |
                             static_cast<uint64_t>(y + kCellOffset);
-      cells_.push_back((cell << kIndexBits) | static_cast<uint64_t>(index));
+      cells_.push_back((cell << kCellShift) | (kind << kIndexBits) | static_cast<uint64_t>(index));
     }
   }
   return true;
+}
+
+// The pairs of one cell between the entries of two kinds (or within one kind), each pair in
+// registry order.
+void CharacterManager::TestCellPairs(const std::array<size_t, kKindCount + 1>& starts, int kind1,
+                                     int kind2, int cell_x, int cell_y) {
+  // The same sifting as TestCandidate, the kinds' table aside (the kinds come allowed), on
+  // the packed bounds.
+  for (size_t p = starts[kind1]; p < starts[kind1 + 1]; ++p) {
+    const int one = static_cast<int>(cells_[p] & kIndexMask);
+    const Bounds& a = bounds_[one];
+    for (size_t q = kind1 == kind2 ? p + 1 : starts[kind2]; q < starts[kind2 + 1]; ++q) {
+      const int other = static_cast<int>(cells_[q] & kIndexMask);
+      const Bounds& b = bounds_[other];
+      if (a.group == b.group) continue;
+      // A pair sharing several cells is compared in the first of them only.
+      if (std::max(a.cell_x, b.cell_x) != cell_x || std::max(a.cell_y, b.cell_y) != cell_y) {
+        continue;
+      }
+      if (!(one < other ? a : b).tests_pairs) continue;
+      if (BoxesMiss(a.min_x, a.max_x, a.min_y, a.max_y, b.min_x, b.max_x, b.min_y, b.max_y,
+                    kBoxMargin) ||
+          !Meets(a.attributes, b.attributes)) {
+        continue;
+      }
+      CompareAreas(std::min(one, other), std::max(one, other));
+    }
+  }
 }
 
 // `first` comes before `second` in the registry.
@@ -348,9 +391,16 @@ void CharacterManager::TestCandidate(int first, int second) {
     return;
   }
   if (!Meets(a.attributes, b.attributes)) return;
+  CompareAreas(first, second);
+}
+
+// A pair that passed the sifting, `first` before `second` in the registry.
+void CharacterManager::CompareAreas(int first, int second) {
   ++candidate_pairs_;
   PairHit hit{first, second, {}, {}};
-  if (TestAreas(a.record, b.record, hit.report_a, hit.report_b)) hits_.push_back(hit);
+  if (TestAreas(entries_[first].record, entries_[second].record, hit.report_a, hit.report_b)) {
+    hits_.push_back(hit);
+  }
 }
 
 // How many pairs the pass compares: for every A, the characters after it that may be hit, of a

@@ -90,6 +90,15 @@ class CharacterManager {
     double min_x = 0, max_x = 0, min_y = 0, max_y = 0;  // the box around its areas
     int cell_x = 0, cell_y = 0;                         // the first grid cell its box reaches
   };
+  // What the grid's pairs are sifted by, packed apart from the entries so that the walk over
+  // crowded cells stays in the cache.
+  struct Bounds {
+    double min_x, max_x, min_y, max_y;
+    int cell_x, cell_y;
+    int group;
+    int attributes;
+    bool tests_pairs;
+  };
   struct PairHit {
     int a;
     int b;
@@ -107,7 +116,10 @@ class CharacterManager {
   // Puts the entry into every grid cell its box reaches; false when it reaches too many (or
   // lies too far out), and is then compared with everyone instead.
   bool AddToCells(int index);
+  void TestCellPairs(const std::array<size_t, kKindCount + 1>& starts, int kind1, int kind2,
+                     int cell_x, int cell_y);
   void TestCandidate(int first, int second);
+  void CompareAreas(int first, int second);
   void CountTestedPairs();
   void ApplyGroundTest(const Entry& entry);
   void ApplyLasers(const Entry& entry);
@@ -125,6 +137,7 @@ class CharacterManager {
 
   // Kept between passes so that a pass allocates nothing once the game has warmed up.
   std::vector<Entry> entries_;
+  std::vector<Bounds> bounds_;
   std::vector<uint64_t> cells_;  // grid cell and entry index, packed so they sort together
   std::vector<int> wide_;        // entries compared with everyone
   std::vector<std::pair<int, std::array<long long, kKindCount>>> group_counts_;

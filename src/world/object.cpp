@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/turn.h"
 #include "world/auto_move.h"
 #include "world/planet.h"
 
@@ -126,14 +127,14 @@ void Object::IntegrateMotion() {
   if (planet_ != nullptr) {
     // vh runs along the rim, so the angle it makes shrinks with height.
     if (r != 0) t += vh / (r * M_PI / 180.0);
-    t = std::fmod(t + 360.0, 360.0);
+    t = TurnRemainder(t + 360.0);
   } else {
     t += vh;
   }
-  rotation = std::fmod(rota_vel + rotation + 360.0, 360.0);
+  rotation = TurnRemainder(rota_vel + rotation + 360.0);
   PlaceFromPlanetCoordinates();
 }
 
 double Object::GetDrawAngle() const {
-  return std::fmod(rotation + (planet_ != nullptr ? t + 90.0 : 0.0), 360.0);
+  return TurnRemainder(rotation + (planet_ != nullptr ? t + 90.0 : 0.0));
 }

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "world/world_draw.h"
+#include "base/turn.h"
 #include "kit/draw.h"
+#include "world/world_draw.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ int Planet::Init() {
 }
 
 double Planet::Wrap360(double t) {
-  double wrapped = std::fmod(t, 360.0);
+  double wrapped = TurnRemainder(t);
   if (wrapped < 0) wrapped += 360.0;
   return wrapped >= 360.0 ? 0.0 : wrapped;
 }
