@@ -201,6 +201,7 @@ int TurnedCopy(SDL_Texture* texture, SDL_Surface* pixels, const SDL_Rect& part,
       switch (c.turned_blitter->Copy(c.renderer, texture, pixels, part, content, dst, degrees,
                                      center, flip, width, height)) {
         case TurnedBlitter::Result::kDrawn:
+          ++c.turned_in_layer;
           return 0;
         case TurnedBlitter::Result::kFailed:
           return -1;
@@ -288,6 +289,8 @@ int FlushDrawing() {
 }
 
 void TurnPicturesInLayer(bool on) { detail::core().turn_here = on; }
+
+long long PicturesTurnedInLayer() { return detail::core().turned_in_layer; }
 
 }  // namespace test
 }  // namespace kit

@@ -66,6 +66,7 @@ struct Core {
   bool software_renderer = false;  // turns pictures on the CPU
   bool turn_here = true;           // see TurnedCopy
   std::unique_ptr<TurnedBlitter> turned_blitter;
+  long long turned_in_layer = 0;  // pictures TurnedBlitter drew, for tests
   SDL_Texture* back_buffer = nullptr;
   bool renderer_vsync = false;  // the renderer was made with vsync
   double next_present_ms = 0;   // schedule of the vsync stand-in
