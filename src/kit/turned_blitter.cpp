@@ -19,20 +19,23 @@ constexpr int kLargestPart = 16384;
 constexpr int kFractionBits = 16;
 constexpr int64_t kOne = int64_t{1} << kFractionBits;
 
-// Narrows [first, last) to the columns where start + column * step may lie in [0, size),
-// with a column to spare at each end.
-void ClampSpan(double start, double step, int size, int* first, int* last) {
+int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+// Narrows [first, last) to the columns where start + column * step lies in [low, high).
+void ClampSpan(int64_t start, int64_t step, int64_t low, int64_t high, int* first, int* last) {
+  int64_t from = *first;
+  int64_t to = *last;
   if (step == 0) {
-    if (!(start >= 0 && start < size)) *last = *first;
-    return;
+    if (start < low || start >= high) to = from;
+  } else if (step > 0) {
+    from = std::max(from, -FloorDiv(start - low, step));
+    to = std::min(to, FloorDiv(high - 1 - start, step) + 1);
+  } else {
+    from = std::max(from, FloorDiv(start - high, -step) + 1);
+    to = std::min(to, FloorDiv(start - low, -step) + 1);
   }
-  double low = (0 - start) / step;
-  double high = (size - start) / step;
-  if (low > high) std::swap(low, high);
-  if (low > *first) *first = static_cast<int>(std::min<double>(low, *last)) - 1;
-  if (high < *last) *last = static_cast<int>(std::max<double>(high, *first)) + 2;
-  *first = std::max(*first, 0);
-  *last = std::max(*last, *first);
+  *first = static_cast<int>(from);
+  *last = static_cast<int>(std::max(to, from));
 }
 
 // A pixel's four channels in the four low 16-bit lanes (SSE2 is there on every x86-64), where
@@ -79,17 +82,20 @@ inline __m128i DivideBy255(__m128i x) {
 struct PlainBlend {
   void operator()(Uint32* target, __m128i sample) const {
     const int a = AlphaOf(sample);
-    if (a == 0) return;
-    if (a == 255) {
-      *target = Pack(sample);
-      return;
-    }
+    const __m128i alpha = Lanes(a);
+    const __m128i d = Unpack(*target);
     // The sample's alpha counts as full: the target's alpha becomes a + d_alpha * (1 - a).
     const __m128i full_alpha = _mm_set_epi16(0, 0, 0, 0, 255, 0, 0, 0);
-    const __m128i source =
-        _mm_srli_epi16(_mm_mullo_epi16(_mm_or_si128(sample, full_alpha), Lanes(a)), 8);
-    const __m128i kept = _mm_srli_epi16(_mm_mullo_epi16(Unpack(*target), Lanes(255 - a)), 8);
-    *target = Pack(_mm_add_epi16(source, kept));
+    const __m128i mixed =
+        _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(_mm_or_si128(sample, full_alpha), alpha), 8),
+                      _mm_srli_epi16(_mm_mullo_epi16(d, Lanes(255 - a)), 8));
+    // A clear sample leaves the target as it was and an opaque one replaces it, chosen without
+    // a branch: both are common and mixed at a picture's rim.
+    const __m128i clear = _mm_cmpeq_epi16(alpha, _mm_setzero_si128());
+    const __m128i opaque = _mm_cmpeq_epi16(alpha, Lanes(255));
+    const __m128i kept =
+        _mm_or_si128(_mm_and_si128(opaque, sample), _mm_andnot_si128(opaque, mixed));
+    *target = Pack(_mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, kept)));
   }
 };
 
@@ -97,9 +103,8 @@ struct PlainBlend {
 // alpha.
 struct PlainAdd {
   void operator()(Uint32* target, __m128i sample) const {
-    const int a = AlphaOf(sample);
-    if (a == 0) return;
-    if (a < 255) sample = DivideBy255(_mm_mullo_epi16(sample, Lanes(a)));
+    // Opaque samples come through the arithmetic unchanged and clear ones add nothing.
+    sample = DivideBy255(_mm_mullo_epi16(sample, Lanes(AlphaOf(sample))));
     const Uint32 d = *target;
     *target = (Pack(_mm_add_epi16(sample, Unpack(d))) & 0x00FFFFFFu) | (d & 0xFF000000u);
   }
@@ -189,16 +194,17 @@ void SampleRows(const Walk& walk, Uint32* area, Put put) {
         (walk.base_x + walk.mirror_x * (tx * walk.cos_t + ty * walk.sin_t)) * walk.scale_x;
     const double sy =
         (walk.base_y + walk.mirror_y * (-tx * walk.sin_t + ty * walk.cos_t)) * walk.scale_y;
-    // The columns whose samples can fall inside the region; the test below settles the ends.
+    const int64_t start_x = fixed(sx);
+    const int64_t start_y = fixed(sy);
+    // The columns whose samples fall inside the region.
     int first = 0;
     int last = walk.out_w;
-    ClampSpan(sx - walk.region_x1, step_x, walk.region_x2 - walk.region_x1, &first, &last);
-    ClampSpan(sy - walk.region_y1, step_y, walk.region_y2 - walk.region_y1, &first, &last);
-    int64_t px = fixed(sx) + step_fx * first;
-    int64_t py = fixed(sy) + step_fy * first;
+    ClampSpan(start_x, step_fx, low_x, high_x, &first, &last);
+    ClampSpan(start_y, step_fy, low_y, high_y, &first, &last);
+    int64_t px = start_x + step_fx * first;
+    int64_t py = start_y + step_fy * first;
     Uint32* out = area + static_cast<size_t>(row) * walk.out_w;
     for (int col = first; col < last; ++col, px += step_fx, py += step_fy) {
-      if (px < low_x || px >= high_x || py < low_y || py >= high_y) continue;
       if (!walk.smooth) {
         put(&out[col], Unpack(source[static_cast<int>(py >> kFractionBits) * pitch +
                                      static_cast<int>(px >> kFractionBits)]));
@@ -220,10 +226,9 @@ void SampleRows(const Walk& walk, Uint32* area, Put put) {
       const Uint32 p10 = source[ay + bx];
       const Uint32 p01 = source[by + ax];
       const Uint32 p11 = source[by + bx];
-      // Clear surroundings stay clear and flat ones stay flat, without the arithmetic.
+      // Clear surroundings stay clear without the arithmetic.
       if (((p00 | p10 | p01 | p11) >> 24) == 0) continue;
-      put(&out[col],
-          p00 == p10 && p00 == p01 && p00 == p11 ? Unpack(p00) : Mix(p00, p10, p01, p11, fx, fy));
+      put(&out[col], Mix(p00, p10, p01, p11, fx, fy));
     }
   }
 }
