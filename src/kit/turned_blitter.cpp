@@ -19,6 +19,14 @@ constexpr int kLargestPart = 16384;
 constexpr int kFractionBits = 16;
 constexpr int64_t kOne = int64_t{1} << kFractionBits;
 
+// v rounded to the nearest integer, halves away from zero (as std::llround, which is a call
+// into the maths library), for |v| well below 2^52.
+inline int64_t Round(double v) {
+  const int64_t whole = static_cast<int64_t>(v);  // towards zero
+  const double rest = v - static_cast<double>(whole);
+  return whole + (rest >= 0.5) - (rest <= -0.5);
+}
+
 int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
 // Narrows [first, last) to the columns where start + column * step lies in [low, high).
@@ -170,9 +178,50 @@ struct Walk {
   double scale_x = 1, scale_y = 1;
 };
 
+// Samples the columns [from, to) of one row, starting at (px, py). `kBorder`: the samples
+// may lie within half a pixel of the part's border, where the border pixel stands in for the
+// missing neighbours.
+template <bool kBorder, typename Put>
+void SampleSpan(const Walk& walk, int from, int to, int64_t px, int64_t py, int64_t step_x,
+                int64_t step_y, Uint32* out, Put put) {
+  const Uint32* source = walk.source;
+  const int pitch = walk.pitch;
+  for (int col = from; col < to; ++col, px += step_x, py += step_y) {
+    if (!walk.smooth) {
+      put(&out[col], Unpack(source[static_cast<int>(py >> kFractionBits) * pitch +
+                                   static_cast<int>(px >> kFractionBits)]));
+      continue;
+    }
+    // Between the four pixel centres around the sample.
+    const int64_t gx = px - kOne / 2;
+    const int64_t gy = py - kOne / 2;
+    int ax = static_cast<int>(gx >> kFractionBits);  // rounds down, also below 0
+    int ay = static_cast<int>(gy >> kFractionBits);
+    int bx = ax + 1;
+    int by = ay + 1;
+    if (kBorder) {
+      ax = std::max(ax, 0);
+      ay = std::max(ay, 0);
+      bx = std::min(bx, walk.part_w - 1);
+      by = std::min(by, walk.part_h - 1);
+    }
+    const int fx = static_cast<int>((gx >> (kFractionBits - 8)) & 0xFF);
+    const int fy = static_cast<int>((gy >> (kFractionBits - 8)) & 0xFF);
+    const Uint32* upper = source + ay * pitch;
+    const Uint32* lower = source + by * pitch;
+    const Uint32 p00 = upper[ax];
+    const Uint32 p10 = upper[bx];
+    const Uint32 p01 = lower[ax];
+    const Uint32 p11 = lower[bx];
+    // Clear surroundings stay clear without the arithmetic.
+    if (((p00 | p10 | p01 | p11) >> 24) == 0) continue;
+    put(&out[col], Mix(p00, p10, p01, p11, fx, fy));
+  }
+}
+
 template <typename Put>
 void SampleRows(const Walk& walk, Uint32* area, Put put) {
-  const auto fixed = [](double v) { return static_cast<int64_t>(std::llround(v * kOne)); };
+  const auto fixed = [](double v) { return Round(v * kOne); };
   const double step_x = walk.cos_t * walk.mirror_x * walk.scale_x;
   const double step_y = -walk.sin_t * walk.mirror_y * walk.scale_y;
   // Positions in the part as fixed point with 16 fraction bits.
@@ -180,12 +229,14 @@ void SampleRows(const Walk& walk, Uint32* area, Put put) {
   const int64_t low_y = int64_t{walk.region_y1} << kFractionBits;
   const int64_t high_x = int64_t{walk.region_x2} << kFractionBits;
   const int64_t high_y = int64_t{walk.region_y2} << kFractionBits;
+  // Smooth samples from here to there have all four neighbours inside the part.
+  const int64_t inner_low = walk.smooth ? kOne / 2 : 0;
+  const int64_t inner_high_x = walk.smooth ? (int64_t{walk.part_w} << kFractionBits) - kOne / 2
+                                           : int64_t{walk.part_w} << kFractionBits;
+  const int64_t inner_high_y = walk.smooth ? (int64_t{walk.part_h} << kFractionBits) - kOne / 2
+                                           : int64_t{walk.part_h} << kFractionBits;
   const int64_t step_fx = fixed(step_x);
   const int64_t step_fy = fixed(step_y);
-  const Uint32* source = walk.source;
-  const int pitch = walk.pitch;
-  const int last_x = walk.part_w - 1;
-  const int last_y = walk.part_h - 1;
 
   for (int row = 0; row < walk.out_h; ++row) {
     const double ty = walk.y1 + row + 0.5 - walk.pivot_y;
@@ -196,40 +247,29 @@ void SampleRows(const Walk& walk, Uint32* area, Put put) {
         (walk.base_y + walk.mirror_y * (-tx * walk.sin_t + ty * walk.cos_t)) * walk.scale_y;
     const int64_t start_x = fixed(sx);
     const int64_t start_y = fixed(sy);
-    // The columns whose samples fall inside the region.
+    // The columns whose samples fall inside the region, and of those the ones clear of the
+    // part's border.
     int first = 0;
     int last = walk.out_w;
     ClampSpan(start_x, step_fx, low_x, high_x, &first, &last);
     ClampSpan(start_y, step_fy, low_y, high_y, &first, &last);
-    int64_t px = start_x + step_fx * first;
-    int64_t py = start_y + step_fy * first;
+    int inner_first = first;
+    int inner_last = last;
+    ClampSpan(start_x, step_fx, inner_low, inner_high_x, &inner_first, &inner_last);
+    ClampSpan(start_y, step_fy, inner_low, inner_high_y, &inner_first, &inner_last);
     Uint32* out = area + static_cast<size_t>(row) * walk.out_w;
-    for (int col = first; col < last; ++col, px += step_fx, py += step_fy) {
-      if (!walk.smooth) {
-        put(&out[col], Unpack(source[static_cast<int>(py >> kFractionBits) * pitch +
-                                     static_cast<int>(px >> kFractionBits)]));
-        continue;
-      }
-      // Between the four pixel centres around the sample; at the border the border pixel
-      // stands in for the missing ones.
-      const int64_t gx = px - kOne / 2;
-      const int64_t gy = py - kOne / 2;
-      const int ix = static_cast<int>(gx >> kFractionBits);  // rounds down, also below 0
-      const int iy = static_cast<int>(gy >> kFractionBits);
-      const int fx = static_cast<int>((gx >> (kFractionBits - 8)) & 0xFF);
-      const int fy = static_cast<int>((gy >> (kFractionBits - 8)) & 0xFF);
-      const int ax = std::max(ix, 0);
-      const int bx = std::min(ix + 1, last_x);
-      const int ay = std::max(iy, 0) * pitch;
-      const int by = std::min(iy + 1, last_y) * pitch;
-      const Uint32 p00 = source[ay + ax];
-      const Uint32 p10 = source[ay + bx];
-      const Uint32 p01 = source[by + ax];
-      const Uint32 p11 = source[by + bx];
-      // Clear surroundings stay clear without the arithmetic.
-      if (((p00 | p10 | p01 | p11) >> 24) == 0) continue;
-      put(&out[col], Mix(p00, p10, p01, p11, fx, fy));
+    const auto at_x = [&](int col) { return start_x + step_fx * col; };
+    const auto at_y = [&](int col) { return start_y + step_fy * col; };
+    if (inner_first >= inner_last) {
+      SampleSpan<true>(walk, first, last, at_x(first), at_y(first), step_fx, step_fy, out, put);
+      continue;
     }
+    SampleSpan<true>(walk, first, inner_first, at_x(first), at_y(first), step_fx, step_fy, out,
+                     put);
+    SampleSpan<false>(walk, inner_first, inner_last, at_x(inner_first), at_y(inner_first), step_fx,
+                      step_fy, out, put);
+    SampleSpan<true>(walk, inner_last, last, at_x(inner_last), at_y(inner_last), step_fx, step_fy,
+                     out, put);
   }
 }
 
