@@ -181,7 +181,7 @@ int DrawBlended(SDL_Texture* texture, bool use_alpha, Color color, const SDL_FRe
   return -1;
 }
 
-int TurnedCopy(SDL_Texture* texture, SDL_Surface* pixels, const SDL_Rect& part,
+int TurnedCopy(SDL_Texture* texture, const PixelRows& pixels, const SDL_Rect& part,
                const SDL_Rect& content, const SDL_FRect& dst, double degrees,
                const SDL_FPoint& center, SDL_RendererFlip flip) {
   auto& c = core();

@@ -276,14 +276,13 @@ void SampleRows(const Walk& walk, Uint32* area, Put put) {
 }  // namespace
 
 TurnedBlitter::Result TurnedBlitter::Copy(SDL_Renderer* renderer, SDL_Texture* texture,
-                                          const SDL_Surface* pixels, const SDL_Rect& part,
+                                          const PixelRows& pixels, const SDL_Rect& part,
                                           const SDL_Rect& content, const SDL_FRect& dst,
                                           double degrees, const SDL_FPoint& center,
                                           SDL_RendererFlip flip, int target_w, int target_h) {
   SDL_BlendMode blend = SDL_BLENDMODE_NONE;
   SDL_ScaleMode scale_mode = SDL_ScaleModeNearest;
-  if (pixels == nullptr || pixels->format->format != SDL_PIXELFORMAT_ARGB8888 ||
-      SDL_GetTextureBlendMode(texture, &blend) != 0 ||
+  if (pixels.argb == nullptr || SDL_GetTextureBlendMode(texture, &blend) != 0 ||
       (blend != SDL_BLENDMODE_BLEND && blend != SDL_BLENDMODE_ADD) ||
       SDL_GetTextureScaleMode(texture, &scale_mode) != 0 || !(dst.w >= 1) || !(dst.h >= 1) ||
       !(dst.w <= kLargestSide) || !(dst.h <= kLargestSide) || !(std::abs(dst.x) < 1e6f) ||
@@ -358,8 +357,8 @@ TurnedBlitter::Result TurnedBlitter::Copy(SDL_Renderer* renderer, SDL_Texture* t
   walk.mirror_y = flip_y ? -1.0 : 1.0;
   walk.base_x = flip_x ? w - double(center.x) : center.x;
   walk.base_y = flip_y ? h - double(center.y) : center.y;
-  walk.pitch = pixels->pitch / 4;
-  walk.source = static_cast<const Uint32*>(pixels->pixels) + part.y * walk.pitch + part.x;
+  walk.pitch = pixels.pitch;
+  walk.source = pixels.argb + part.y * walk.pitch + part.x;
   walk.part_w = part.w;
   walk.part_h = part.h;
 

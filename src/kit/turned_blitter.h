@@ -7,6 +7,13 @@
 
 namespace kit::detail {
 
+// Pixels the layer can read a picture from: ARGB8888 rows, `pitch` pixels apart; none when
+// `argb` is null.
+struct PixelRows {
+  const Uint32* argb = nullptr;
+  int pitch = 0;
+};
+
 // SDL's software renderer turns a picture by making a scaled copy, then a turned copy of that
 // (three surfaces made and freed per draw), and then blends the turned copy's whole square
 // onto the target. This turns the picture from its pixels in one pass, only over the part of
@@ -20,13 +27,13 @@ class TurnedBlitter {
   // What Copy did.
   enum class Result { kDrawn, kFailed, kNotHandled };
 
-  // Draws `part` of `pixels` (ARGB8888, the pixels of `texture`; wholly transparent outside
+  // Draws `part` of `pixels` (the pixels of `texture`; wholly transparent outside
   // `content`, which is relative to `part`) onto the renderer's current target of
   // `target_w` x `target_h` as SDL_RenderCopyExF would, with the blend mode, colour and alpha
   // set on `texture`. kNotHandled for what it leaves to the renderer: blend modes other than
   // alpha blending and adding (the renderer treats those specially), odd sizes, and targets
   // whose pixels it cannot reach.
-  Result Copy(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Surface* pixels,
+  Result Copy(SDL_Renderer* renderer, SDL_Texture* texture, const PixelRows& pixels,
               const SDL_Rect& part, const SDL_Rect& content, const SDL_FRect& dst, double degrees,
               const SDL_FPoint& center, SDL_RendererFlip flip, int target_w, int target_h);
 

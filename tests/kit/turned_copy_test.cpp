@@ -221,6 +221,29 @@ TEST(KitTurnedCopy, QuarterTurnsBlendLikeTheRenderer) {
   kit::draw::SetTarget(kit::kBackBuffer);
 }
 
+// A screen a filter wrote (a hit flash's inverted copy) is turned from the filter's result
+// as a picture is, and lands where and as the renderer puts it.
+TEST(KitTurnedCopy, FilteredScreensTurnLikePictures) {
+  KitSurface surface(kSide, kSide);
+  ASSERT_TRUE(surface.ok());
+  const kit::Handle picture = kit::screen::FromPixels(AlphaSweep(8, 6, 3));
+  const kit::Handle flash = kit::screen::NewScreen(8, 6, true);
+  ASSERT_NE(flash, kit::kInvalidHandle);
+  ASSERT_EQ(kit::screen::CopyInverted(picture, flash), 0);
+  kit::screen::Pixels renderer, layer;
+  const long long turned_before = kit::test::PicturesTurnedInLayer();
+  DrawBoth(
+      kit::kBackBuffer,
+      [&] {
+        kit::draw::SetBlend(kit::draw::kBlendAlpha, 200);
+        kit::draw::PicturePivoted(20, 22, 4, 3, 3, 3, M_PI / 2, flash, true, true);
+      },
+      &renderer, &layer);
+  EXPECT_EQ(kit::test::PicturesTurnedInLayer() - turned_before, 1);
+  EXPECT_GT(Compare(renderer, layer).covered, 100);
+  EXPECT_EQ(Compare(renderer, layer).most, 0);
+}
+
 TEST(KitTurnedCopy, WorldSpritesOffTheTargetLeaveNoTrace) {
   KitSurface surface(kSide, kSide);
   ASSERT_TRUE(surface.ok());
