@@ -181,7 +181,7 @@ int DrawBlended(SDL_Texture* texture, bool use_alpha, Color color, const SDL_FRe
   return -1;
 }
 
-int TurnedCopy(SDL_Texture* texture, SDL_Surface* pixels, const SDL_Rect& part,
+int TurnedCopy(SDL_Texture* texture, const PixelRows& pixels, const SDL_Rect& part,
                const SDL_Rect& content, const SDL_FRect& dst, double degrees,
                const SDL_FPoint& center, SDL_RendererFlip flip) {
   auto& c = core();
@@ -201,6 +201,7 @@ int TurnedCopy(SDL_Texture* texture, SDL_Surface* pixels, const SDL_Rect& part,
       switch (c.turned_blitter->Copy(c.renderer, texture, pixels, part, content, dst, degrees,
                                      center, flip, width, height)) {
         case TurnedBlitter::Result::kDrawn:
+          ++c.turned_in_layer;
           return 0;
         case TurnedBlitter::Result::kFailed:
           return -1;
@@ -288,6 +289,8 @@ int FlushDrawing() {
 }
 
 void TurnPicturesInLayer(bool on) { detail::core().turn_here = on; }
+
+long long PicturesTurnedInLayer() { return detail::core().turned_in_layer; }
 
 }  // namespace test
 }  // namespace kit

@@ -66,6 +66,7 @@ struct Core {
   bool software_renderer = false;  // turns pictures on the CPU
   bool turn_here = true;           // see TurnedCopy
   std::unique_ptr<TurnedBlitter> turned_blitter;
+  long long turned_in_layer = 0;  // pictures TurnedBlitter drew, for tests
   SDL_Texture* back_buffer = nullptr;
   bool renderer_vsync = false;  // the renderer was made with vsync
   double next_present_ms = 0;   // schedule of the vsync stand-in
@@ -147,16 +148,17 @@ void ResetView();
 void ReleaseTextures();
 // The texture to draw a picture from and the part of it the handle shows; false for a dead
 // handle or when the texture cannot be made.
-// `pixels` receives the picture's own pixels (null for a screen, whose pixels live in the
-// renderer), and `content` the part of `part` outside which they are wholly transparent
-// (relative to `part`; pictures only).
+// `pixels` receives the picture's own pixels where the layer holds them (a picture's, or the
+// CPU copy of a screen with alpha that a filter wrote; none for other screens, whose pixels
+// live in the renderer), and `content` the part of `part` outside which they are wholly
+// transparent (relative to `part`; the whole part for a screen).
 bool ResolvePicture(Handle picture, SDL_Texture** texture, SDL_Rect* part,
-                    SDL_Surface** pixels = nullptr, SDL_Rect* content = nullptr);
+                    PixelRows* pixels = nullptr, SDL_Rect* content = nullptr);
 
 // SDL_RenderCopyExF on the current target. On the software renderer, a copy that lands wholly
 // outside the target is skipped, and a picture whose `pixels` are at hand is turned by the
 // layer (see TurnedBlitter).
-int TurnedCopy(SDL_Texture* texture, SDL_Surface* pixels, const SDL_Rect& part,
+int TurnedCopy(SDL_Texture* texture, const PixelRows& pixels, const SDL_Rect& part,
                const SDL_Rect& content, const SDL_FRect& dst, double degrees,
                const SDL_FPoint& center, SDL_RendererFlip flip);
 

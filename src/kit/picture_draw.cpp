@@ -17,7 +17,7 @@ constexpr double kDegreesPerRadian = 180.0 / M_PI;
 struct Source {
   SDL_Texture* texture = nullptr;
   SDL_Rect part{0, 0, 0, 0};
-  SDL_Surface* pixels = nullptr;
+  detail::PixelRows pixels;
   SDL_Rect content{0, 0, 0, 0};
 };
 

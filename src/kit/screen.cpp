@@ -83,7 +83,7 @@ Handle Add(const Picture& picture) {
 
 }  // namespace
 
-bool ResolvePicture(Handle handle, SDL_Texture** texture, SDL_Rect* part, SDL_Surface** pixels,
+bool ResolvePicture(Handle handle, SDL_Texture** texture, SDL_Rect* part, PixelRows* pixels,
                     SDL_Rect* content) {
   Picture* picture = Find(handle);
   if (picture == nullptr) return false;
@@ -101,8 +101,21 @@ bool ResolvePicture(Handle handle, SDL_Texture** texture, SDL_Rect* part, SDL_Su
     }
   }
   *texture = root->texture;
-  if (pixels != nullptr) *pixels = root->screen ? nullptr : root->pixels;
-  if (content != nullptr && !root->screen && root->pixels != nullptr) {
+  if (pixels != nullptr) *pixels = PixelRows{};
+  // A screen with alpha that a filter wrote (a hit flash's copy) shows its CPU copy, which
+  // stays true to it until it next becomes a draw target.
+  if (root->screen) {
+    if (pixels != nullptr && root->alpha && !root->cpu.empty()) {
+      *pixels = PixelRows{root->cpu.data(), root->rect.w};
+      if (content != nullptr) *content = SDL_Rect{0, 0, part->w, part->h};
+    }
+    return true;
+  }
+  if (pixels != nullptr && root->pixels != nullptr &&
+      root->pixels->format->format == SDL_PIXELFORMAT_ARGB8888) {
+    *pixels = PixelRows{static_cast<const Uint32*>(root->pixels->pixels), root->pixels->pitch / 4};
+  }
+  if (content != nullptr && root->pixels != nullptr) {
     if (!picture->content_known) {
       picture->content = ContentOf(root->pixels, picture->rect);
       picture->content_known = true;
@@ -335,7 +348,11 @@ int CopyInverted(Handle source, Handle screen) {
       inverted[static_cast<size_t>(y) * width + x] = (px & 0xFF000000u) | (~px & 0x00FFFFFFu);
     }
   }
-  return SDL_UpdateTexture(target->texture, nullptr, inverted.data(), width * 4) == 0 ? 0 : -1;
+  if (SDL_UpdateTexture(target->texture, nullptr, inverted.data(), width * 4) != 0) return -1;
+  // The copy stays true to the screen until it next becomes a draw target, and lets the screen
+  // be turned from its pixels (as a hit flash is).
+  if (screen != c.target) detail::FindPicture(screen)->cpu = std::move(inverted);
+  return 0;
 }
 
 int SavePng(Handle target, const char* path) {

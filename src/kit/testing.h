@@ -83,5 +83,7 @@ void ForgetDeadPictures();
 // Whether the layer turns pictures itself on the software renderer (on by default) or leaves
 // every turned picture to the renderer, to compare.
 void TurnPicturesInLayer(bool on);
+// How many pictures the layer has turned and blended itself so far.
+long long PicturesTurnedInLayer();
 
 }  // namespace kit::test

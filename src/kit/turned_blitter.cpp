@@ -1,5 +1,7 @@
 #include "kit/turned_blitter.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -9,81 +11,278 @@ namespace kit::detail {
 namespace {
 
 constexpr double kRadiansPerDegree = M_PI / 180.0;
-// Larger destinations are left to the renderer: they are rare, and the staging texture would
-// have to grow with them.
+// Larger destinations are left to the renderer: they are rare, and the area read back would
+// grow with them.
 constexpr int kLargestSide = 1024;
-constexpr int kSmallestStage = 64;
 // Fixed-point positions in the picture must stay far from overflowing.
 constexpr int kLargestPart = 16384;
 constexpr int kFractionBits = 16;
 constexpr int64_t kOne = int64_t{1} << kFractionBits;
 
-// Narrows [first, last) to the columns where start + column * step may lie in [0, size),
-// with a column to spare at each end.
-void ClampSpan(double start, double step, int size, int* first, int* last) {
-  if (step == 0) {
-    if (!(start >= 0 && start < size)) *last = *first;
-    return;
-  }
-  double low = (0 - start) / step;
-  double high = (size - start) / step;
-  if (low > high) std::swap(low, high);
-  if (low > *first) *first = static_cast<int>(std::min<double>(low, *last)) - 1;
-  if (high < *last) *last = static_cast<int>(std::max<double>(high, *first)) + 2;
-  *first = std::max(*first, 0);
-  *last = std::max(*last, *first);
+// v rounded to the nearest integer, halves away from zero (as std::llround, which is a call
+// into the maths library), for |v| well below 2^52.
+inline int64_t Round(double v) {
+  const int64_t whole = static_cast<int64_t>(v);  // towards zero
+  const double rest = v - static_cast<double>(whole);
+  return whole + (rest >= 0.5) - (rest <= -0.5);
 }
 
-// The two channels of a pixel at bits 0-7 and 16-23, each weighed by `weight` (0 to 256) and
-// left at bits 8-15 and 24-31.
-inline Uint32 Weigh(Uint32 lanes, Uint32 weight) { return (lanes & 0x00FF00FFu) * weight; }
+int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
-// Mixes four pixels with 8-bit fractions: `fx` across, `fy` down.
-inline Uint32 Mix(Uint32 p00, Uint32 p10, Uint32 p01, Uint32 p11, Uint32 fx, Uint32 fy) {
-  const Uint32 gx = 256 - fx;
-  const Uint32 gy = 256 - fy;
-  const Uint32 top_rb = ((Weigh(p00, gx) + Weigh(p10, fx)) >> 8) & 0x00FF00FFu;
-  const Uint32 top_ag = ((Weigh(p00 >> 8, gx) + Weigh(p10 >> 8, fx)) >> 8) & 0x00FF00FFu;
-  const Uint32 low_rb = ((Weigh(p01, gx) + Weigh(p11, fx)) >> 8) & 0x00FF00FFu;
-  const Uint32 low_ag = ((Weigh(p01 >> 8, gx) + Weigh(p11 >> 8, fx)) >> 8) & 0x00FF00FFu;
-  const Uint32 rb = ((Weigh(top_rb, gy) + Weigh(low_rb, fy)) >> 8) & 0x00FF00FFu;
-  const Uint32 ag = (Weigh(top_ag, gy) + Weigh(low_ag, fy)) & 0xFF00FF00u;
-  return rb | ag;
+// Narrows [first, last) to the columns where start + column * step lies in [low, high).
+void ClampSpan(int64_t start, int64_t step, int64_t low, int64_t high, int* first, int* last) {
+  int64_t from = *first;
+  int64_t to = *last;
+  if (step == 0) {
+    if (start < low || start >= high) to = from;
+  } else if (step > 0) {
+    from = std::max(from, -FloorDiv(start - low, step));
+    to = std::min(to, FloorDiv(high - 1 - start, step) + 1);
+  } else {
+    from = std::max(from, FloorDiv(start - high, -step) + 1);
+    to = std::min(to, FloorDiv(start - low, -step) + 1);
+  }
+  *first = static_cast<int>(from);
+  *last = static_cast<int>(std::max(to, from));
+}
+
+// A pixel's four channels in the four low 16-bit lanes (SSE2 is there on every x86-64), where
+// the mixing and blending below work on all of them at once.
+inline __m128i Unpack(Uint32 pixel) {
+  return _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(pixel)), _mm_setzero_si128());
+}
+// Back to a pixel; channels above 255 become 255.
+inline Uint32 Pack(__m128i lanes) {
+  return static_cast<Uint32>(_mm_cvtsi128_si32(_mm_packus_epi16(lanes, lanes)));
+}
+inline int AlphaOf(__m128i lanes) { return _mm_extract_epi16(lanes, 3); }
+inline __m128i Lanes(int value) { return _mm_set1_epi16(static_cast<short>(value)); }
+
+// Mixes four pixels with 8-bit fractions: `fx` across, `fy` down; each step truncates.
+inline __m128i Mix(Uint32 p00, Uint32 p10, Uint32 p01, Uint32 p11, int fx, int fy) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i left =
+      _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(p00)),
+                                           _mm_cvtsi32_si128(static_cast<int>(p01))),
+                        zero);
+  const __m128i right =
+      _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(p10)),
+                                           _mm_cvtsi32_si128(static_cast<int>(p11))),
+                        zero);
+  // Products stay within 255 * 256, so unsigned 16-bit lanes hold them.
+  const __m128i across = _mm_srli_epi16(
+      _mm_add_epi16(_mm_mullo_epi16(left, Lanes(256 - fx)), _mm_mullo_epi16(right, Lanes(fx))), 8);
+  const __m128i lower = _mm_srli_si128(across, 8);
+  return _mm_srli_epi16(
+      _mm_add_epi16(_mm_mullo_epi16(across, Lanes(256 - fy)), _mm_mullo_epi16(lower, Lanes(fy))),
+      8);
+}
+
+// x / 255 for each lane, exact for x up to 255 * 255.
+inline __m128i DivideBy255(__m128i x) {
+  return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, Lanes(1)), _mm_srli_epi16(x, 8)), 8);
+}
+
+// The ways a sample lands on the target pixel under it. Each is the renderer's own arithmetic
+// for that case, rounding included, so the layer's drawing matches the renderer's.
+
+// Alpha blending with neither colour nor alpha modulation.
+struct PlainBlend {
+  void operator()(Uint32* target, __m128i sample) const {
+    const int a = AlphaOf(sample);
+    const __m128i alpha = Lanes(a);
+    const __m128i d = Unpack(*target);
+    // The sample's alpha counts as full: the target's alpha becomes a + d_alpha * (1 - a).
+    const __m128i full_alpha = _mm_set_epi16(0, 0, 0, 0, 255, 0, 0, 0);
+    const __m128i mixed =
+        _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(_mm_or_si128(sample, full_alpha), alpha), 8),
+                      _mm_srli_epi16(_mm_mullo_epi16(d, Lanes(255 - a)), 8));
+    // A clear sample leaves the target as it was and an opaque one replaces it, chosen without
+    // a branch: both are common and mixed at a picture's rim.
+    const __m128i clear = _mm_cmpeq_epi16(alpha, _mm_setzero_si128());
+    const __m128i opaque = _mm_cmpeq_epi16(alpha, Lanes(255));
+    const __m128i kept =
+        _mm_or_si128(_mm_and_si128(opaque, sample), _mm_andnot_si128(opaque, mixed));
+    *target = Pack(_mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, kept)));
+  }
+};
+
+// Adding without modulation: the colour times its alpha, saturating; the target keeps its
+// alpha.
+struct PlainAdd {
+  void operator()(Uint32* target, __m128i sample) const {
+    // Opaque samples come through the arithmetic unchanged and clear ones add nothing.
+    sample = DivideBy255(_mm_mullo_epi16(sample, Lanes(AlphaOf(sample))));
+    const Uint32 d = *target;
+    *target = (Pack(_mm_add_epi16(sample, Unpack(d))) & 0x00FFFFFFu) | (d & 0xFF000000u);
+  }
+};
+
+// Alpha blending or adding, with the texture's colour and alpha modulation.
+struct ModulatedBlend {
+  Uint32 mod_r = 255, mod_g = 255, mod_b = 255, mod_a = 255;
+  bool add = false;
+
+  void operator()(Uint32* target, __m128i lanes) const {
+    const Uint32 sample = Pack(lanes);
+    Uint32 sa = sample >> 24;
+    Uint32 sr = (sample >> 16) & 0xFF;
+    Uint32 sg = (sample >> 8) & 0xFF;
+    Uint32 sb = sample & 0xFF;
+    sr = sr * mod_r / 255;
+    sg = sg * mod_g / 255;
+    sb = sb * mod_b / 255;
+    sa = sa * mod_a / 255;
+    if (sa == 0) return;
+    if (sa < 255) {
+      sr = sr * sa / 255;
+      sg = sg * sa / 255;
+      sb = sb * sa / 255;
+    }
+    const Uint32 d = *target;
+    Uint32 da = d >> 24;
+    Uint32 dr = (d >> 16) & 0xFF;
+    Uint32 dg = (d >> 8) & 0xFF;
+    Uint32 db = d & 0xFF;
+    if (add) {
+      dr = std::min<Uint32>(sr + dr, 255);
+      dg = std::min<Uint32>(sg + dg, 255);
+      db = std::min<Uint32>(sb + db, 255);
+    } else {
+      const Uint32 keep = 255 - sa;
+      dr = sr + keep * dr / 255;
+      dg = sg + keep * dg / 255;
+      db = sb + keep * db / 255;
+      da = sa + keep * da / 255;
+    }
+    *target = da << 24 | dr << 16 | dg << 8 | db;
+  }
+};
+
+// Where the target's pixels sample the picture: a target pixel's centre, taken back through
+// the turn and the flips, lands at (sx, sy) in the picture's part, and both move by fixed
+// steps along a row.
+struct Walk {
+  const Uint32* source = nullptr;  // the part's top left pixel
+  int pitch = 0;                   // of the source, in pixels
+  int part_w = 0, part_h = 0;
+  // The part of the part that may show, in pixels.
+  int region_x1 = 0, region_y1 = 0, region_x2 = 0, region_y2 = 0;
+  bool smooth = false;
+  // Target pixels covered: [x1, x1 + out_w) x [y1, y1 + out_h).
+  int x1 = 0, y1 = 0, out_w = 0, out_h = 0;
+  double pivot_x = 0, pivot_y = 0;
+  double base_x = 0, base_y = 0;
+  double mirror_x = 1, mirror_y = 1;
+  double cos_t = 1, sin_t = 0;
+  double scale_x = 1, scale_y = 1;
+};
+
+// Samples the columns [from, to) of one row, starting at (px, py). `kBorder`: the samples
+// may lie within half a pixel of the part's border, where the border pixel stands in for the
+// missing neighbours.
+template <bool kBorder, typename Put>
+void SampleSpan(const Walk& walk, int from, int to, int64_t px, int64_t py, int64_t step_x,
+                int64_t step_y, Uint32* out, Put put) {
+  const Uint32* source = walk.source;
+  const int pitch = walk.pitch;
+  for (int col = from; col < to; ++col, px += step_x, py += step_y) {
+    if (!walk.smooth) {
+      put(&out[col], Unpack(source[static_cast<int>(py >> kFractionBits) * pitch +
+                                   static_cast<int>(px >> kFractionBits)]));
+      continue;
+    }
+    // Between the four pixel centres around the sample.
+    const int64_t gx = px - kOne / 2;
+    const int64_t gy = py - kOne / 2;
+    int ax = static_cast<int>(gx >> kFractionBits);  // rounds down, also below 0
+    int ay = static_cast<int>(gy >> kFractionBits);
+    int bx = ax + 1;
+    int by = ay + 1;
+    if (kBorder) {
+      ax = std::max(ax, 0);
+      ay = std::max(ay, 0);
+      bx = std::min(bx, walk.part_w - 1);
+      by = std::min(by, walk.part_h - 1);
+    }
+    const int fx = static_cast<int>((gx >> (kFractionBits - 8)) & 0xFF);
+    const int fy = static_cast<int>((gy >> (kFractionBits - 8)) & 0xFF);
+    const Uint32* upper = source + ay * pitch;
+    const Uint32* lower = source + by * pitch;
+    const Uint32 p00 = upper[ax];
+    const Uint32 p10 = upper[bx];
+    const Uint32 p01 = lower[ax];
+    const Uint32 p11 = lower[bx];
+    // Clear surroundings stay clear without the arithmetic.
+    if (((p00 | p10 | p01 | p11) >> 24) == 0) continue;
+    put(&out[col], Mix(p00, p10, p01, p11, fx, fy));
+  }
+}
+
+template <typename Put>
+void SampleRows(const Walk& walk, Uint32* area, Put put) {
+  const auto fixed = [](double v) { return Round(v * kOne); };
+  const double step_x = walk.cos_t * walk.mirror_x * walk.scale_x;
+  const double step_y = -walk.sin_t * walk.mirror_y * walk.scale_y;
+  // Positions in the part as fixed point with 16 fraction bits.
+  const int64_t low_x = int64_t{walk.region_x1} << kFractionBits;
+  const int64_t low_y = int64_t{walk.region_y1} << kFractionBits;
+  const int64_t high_x = int64_t{walk.region_x2} << kFractionBits;
+  const int64_t high_y = int64_t{walk.region_y2} << kFractionBits;
+  // Smooth samples from here to there have all four neighbours inside the part.
+  const int64_t inner_low = walk.smooth ? kOne / 2 : 0;
+  const int64_t inner_high_x = walk.smooth ? (int64_t{walk.part_w} << kFractionBits) - kOne / 2
+                                           : int64_t{walk.part_w} << kFractionBits;
+  const int64_t inner_high_y = walk.smooth ? (int64_t{walk.part_h} << kFractionBits) - kOne / 2
+                                           : int64_t{walk.part_h} << kFractionBits;
+  const int64_t step_fx = fixed(step_x);
+  const int64_t step_fy = fixed(step_y);
+
+  for (int row = 0; row < walk.out_h; ++row) {
+    const double ty = walk.y1 + row + 0.5 - walk.pivot_y;
+    const double tx = walk.x1 + 0.5 - walk.pivot_x;
+    const double sx =
+        (walk.base_x + walk.mirror_x * (tx * walk.cos_t + ty * walk.sin_t)) * walk.scale_x;
+    const double sy =
+        (walk.base_y + walk.mirror_y * (-tx * walk.sin_t + ty * walk.cos_t)) * walk.scale_y;
+    const int64_t start_x = fixed(sx);
+    const int64_t start_y = fixed(sy);
+    // The columns whose samples fall inside the region, and of those the ones clear of the
+    // part's border.
+    int first = 0;
+    int last = walk.out_w;
+    ClampSpan(start_x, step_fx, low_x, high_x, &first, &last);
+    ClampSpan(start_y, step_fy, low_y, high_y, &first, &last);
+    int inner_first = first;
+    int inner_last = last;
+    ClampSpan(start_x, step_fx, inner_low, inner_high_x, &inner_first, &inner_last);
+    ClampSpan(start_y, step_fy, inner_low, inner_high_y, &inner_first, &inner_last);
+    Uint32* out = area + static_cast<size_t>(row) * walk.out_w;
+    const auto at_x = [&](int col) { return start_x + step_fx * col; };
+    const auto at_y = [&](int col) { return start_y + step_fy * col; };
+    if (inner_first >= inner_last) {
+      SampleSpan<true>(walk, first, last, at_x(first), at_y(first), step_fx, step_fy, out, put);
+      continue;
+    }
+    SampleSpan<true>(walk, first, inner_first, at_x(first), at_y(first), step_fx, step_fy, out,
+                     put);
+    SampleSpan<false>(walk, inner_first, inner_last, at_x(inner_first), at_y(inner_first), step_fx,
+                      step_fy, out, put);
+    SampleSpan<true>(walk, inner_last, last, at_x(inner_last), at_y(inner_last), step_fx, step_fy,
+                     out, put);
+  }
 }
 
 }  // namespace
 
-TurnedBlitter::~TurnedBlitter() { Release(); }
-
-void TurnedBlitter::Release() {
-  if (stage_ != nullptr) SDL_DestroyTexture(stage_);
-  stage_ = nullptr;
-  stage_w_ = stage_h_ = 0;
-}
-
-bool TurnedBlitter::EnsureStage(SDL_Renderer* renderer, int width, int height) {
-  if (stage_ != nullptr && stage_w_ >= width && stage_h_ >= height) return true;
-  Release();
-  int w = kSmallestStage;
-  int h = kSmallestStage;
-  while (w < width) w *= 2;
-  while (h < height) h *= 2;
-  stage_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
-  if (stage_ == nullptr) return false;
-  stage_w_ = w;
-  stage_h_ = h;
-  return true;
-}
-
 TurnedBlitter::Result TurnedBlitter::Copy(SDL_Renderer* renderer, SDL_Texture* texture,
-                                          const SDL_Surface* pixels, const SDL_Rect& part,
+                                          const PixelRows& pixels, const SDL_Rect& part,
                                           const SDL_Rect& content, const SDL_FRect& dst,
                                           double degrees, const SDL_FPoint& center,
                                           SDL_RendererFlip flip, int target_w, int target_h) {
   SDL_BlendMode blend = SDL_BLENDMODE_NONE;
   SDL_ScaleMode scale_mode = SDL_ScaleModeNearest;
-  if (pixels == nullptr || pixels->format->format != SDL_PIXELFORMAT_ARGB8888 ||
-      SDL_GetTextureBlendMode(texture, &blend) != 0 ||
+  if (pixels.argb == nullptr || SDL_GetTextureBlendMode(texture, &blend) != 0 ||
       (blend != SDL_BLENDMODE_BLEND && blend != SDL_BLENDMODE_ADD) ||
       SDL_GetTextureScaleMode(texture, &scale_mode) != 0 || !(dst.w >= 1) || !(dst.h >= 1) ||
       !(dst.w <= kLargestSide) || !(dst.h <= kLargestSide) || !(std::abs(dst.x) < 1e6f) ||
@@ -92,129 +291,98 @@ TurnedBlitter::Result TurnedBlitter::Copy(SDL_Renderer* renderer, SDL_Texture* t
       part.h > kLargestPart) {
     return Result::kNotHandled;
   }
-  const bool smooth = scale_mode != SDL_ScaleModeNearest;
+  // The target's pixels are read and written in its own format; both kinds of screen are
+  // 32-bit with the colour in the same place.
+  SDL_Texture* target = SDL_GetRenderTarget(renderer);
+  Uint32 target_format = 0;
+  if (target == nullptr ||
+      SDL_QueryTexture(target, &target_format, nullptr, nullptr, nullptr) != 0 ||
+      (target_format != SDL_PIXELFORMAT_ARGB8888 && target_format != SDL_PIXELFORMAT_RGB888)) {
+    return Result::kNotHandled;
+  }
+
+  Walk walk;
+  walk.smooth = scale_mode != SDL_ScaleModeNearest;
   // Only the picture's visible pixels can change the target; a smooth sample reaches one
   // pixel beyond them.
-  const int reach = smooth ? 1 : 0;
-  const int region_x1 = std::max(content.x - reach, 0);
-  const int region_y1 = std::max(content.y - reach, 0);
-  const int region_x2 = std::min(content.x + content.w + reach, part.w);
-  const int region_y2 = std::min(content.y + content.h + reach, part.h);
-  if (content.w <= 0 || content.h <= 0 || region_x2 <= region_x1 || region_y2 <= region_y1) {
+  const int reach = walk.smooth ? 1 : 0;
+  walk.region_x1 = std::max(content.x - reach, 0);
+  walk.region_y1 = std::max(content.y - reach, 0);
+  walk.region_x2 = std::min(content.x + content.w + reach, part.w);
+  walk.region_y2 = std::min(content.y + content.h + reach, part.h);
+  if (content.w <= 0 || content.h <= 0 || walk.region_x2 <= walk.region_x1 ||
+      walk.region_y2 <= walk.region_y1) {
     return Result::kDrawn;
   }
 
   // The renderer cuts the destination to whole pixels and turns about the pivot from there.
   const int w = static_cast<int>(dst.w);
   const int h = static_cast<int>(dst.h);
-  const double pivot_x = static_cast<int>(dst.x) + double(center.x);
-  const double pivot_y = static_cast<int>(dst.y) + double(center.y);
+  walk.pivot_x = static_cast<int>(dst.x) + double(center.x);
+  walk.pivot_y = static_cast<int>(dst.y) + double(center.y);
   const double turn = degrees * kRadiansPerDegree;
-  const double cos_t = std::cos(turn);
-  const double sin_t = std::sin(turn);
-  const double scale_x = double(part.w) / w;
-  const double scale_y = double(part.h) / h;
+  walk.cos_t = std::cos(turn);
+  walk.sin_t = std::sin(turn);
+  walk.scale_x = double(part.w) / w;
+  walk.scale_y = double(part.h) / h;
   const bool flip_x = (flip & SDL_FLIP_HORIZONTAL) != 0;
   const bool flip_y = (flip & SDL_FLIP_VERTICAL) != 0;
 
   // The target pixels the turned region can reach, cut to the target.
   double left = 1e30, right = -1e30, top = 1e30, bottom = -1e30;
-  for (const auto& [x, y] : {std::pair<int, int>{region_x1, region_y1},
-                             {region_x2, region_y1},
-                             {region_x1, region_y2},
-                             {region_x2, region_y2}}) {
-    const double local_x = flip_x ? w - x / scale_x : x / scale_x;
-    const double local_y = flip_y ? h - y / scale_y : y / scale_y;
+  for (const auto& [x, y] : {std::pair<int, int>{walk.region_x1, walk.region_y1},
+                             {walk.region_x2, walk.region_y1},
+                             {walk.region_x1, walk.region_y2},
+                             {walk.region_x2, walk.region_y2}}) {
+    const double local_x = flip_x ? w - x / walk.scale_x : x / walk.scale_x;
+    const double local_y = flip_y ? h - y / walk.scale_y : y / walk.scale_y;
     const double dx = local_x - center.x;
     const double dy = local_y - center.y;
-    const double tx = pivot_x + dx * cos_t - dy * sin_t;
-    const double ty = pivot_y + dx * sin_t + dy * cos_t;
+    const double tx = walk.pivot_x + dx * walk.cos_t - dy * walk.sin_t;
+    const double ty = walk.pivot_y + dx * walk.sin_t + dy * walk.cos_t;
     left = std::min(left, tx);
     right = std::max(right, tx);
     top = std::min(top, ty);
     bottom = std::max(bottom, ty);
   }
-  const int x1 = std::max(0, static_cast<int>(std::floor(left)));
-  const int y1 = std::max(0, static_cast<int>(std::floor(top)));
+  walk.x1 = std::max(0, static_cast<int>(std::floor(left)));
+  walk.y1 = std::max(0, static_cast<int>(std::floor(top)));
   const int x2 = std::min(target_w, static_cast<int>(std::ceil(right)));
   const int y2 = std::min(target_h, static_cast<int>(std::ceil(bottom)));
-  if (x2 <= x1 || y2 <= y1) return Result::kDrawn;
-  const int out_w = x2 - x1;
-  const int out_h = y2 - y1;
-  turned_.assign(static_cast<size_t>(out_w) * out_h, 0);
+  if (x2 <= walk.x1 || y2 <= walk.y1) return Result::kDrawn;
+  walk.out_w = x2 - walk.x1;
+  walk.out_h = y2 - walk.y1;
 
-  // A target pixel's centre, taken back through the turn and the flips, lands at (sx, sy) in
-  // the picture's part; both move by fixed steps along a row.
-  const double mirror_x = flip_x ? -1.0 : 1.0;
-  const double mirror_y = flip_y ? -1.0 : 1.0;
-  const double base_x = flip_x ? w - double(center.x) : center.x;
-  const double base_y = flip_y ? h - double(center.y) : center.y;
-  const double step_x = cos_t * mirror_x * scale_x;
-  const double step_y = -sin_t * mirror_y * scale_y;
-  const int pitch = pixels->pitch / 4;
-  const Uint32* source = static_cast<const Uint32*>(pixels->pixels) + part.y * pitch + part.x;
-  // Positions in the part as fixed point with 16 fraction bits.
-  const auto fixed = [](double v) { return static_cast<int64_t>(std::llround(v * kOne)); };
-  const int64_t low_x = int64_t{region_x1} << kFractionBits;
-  const int64_t low_y = int64_t{region_y1} << kFractionBits;
-  const int64_t high_x = int64_t{region_x2} << kFractionBits;
-  const int64_t high_y = int64_t{region_y2} << kFractionBits;
-  const int64_t step_fx = fixed(step_x);
-  const int64_t step_fy = fixed(step_y);
+  walk.mirror_x = flip_x ? -1.0 : 1.0;
+  walk.mirror_y = flip_y ? -1.0 : 1.0;
+  walk.base_x = flip_x ? w - double(center.x) : center.x;
+  walk.base_y = flip_y ? h - double(center.y) : center.y;
+  walk.pitch = pixels.pitch;
+  walk.source = pixels.argb + part.y * walk.pitch + part.x;
+  walk.part_w = part.w;
+  walk.part_h = part.h;
 
-  for (int row = 0; row < out_h; ++row) {
-    const double ty = y1 + row + 0.5 - pivot_y;
-    const double tx = x1 + 0.5 - pivot_x;
-    const double sx = (base_x + mirror_x * (tx * cos_t + ty * sin_t)) * scale_x;
-    const double sy = (base_y + mirror_y * (-tx * sin_t + ty * cos_t)) * scale_y;
-    // The columns whose samples can fall inside the region; the test below settles the ends.
-    int first = 0;
-    int last = out_w;
-    ClampSpan(sx - region_x1, step_x, region_x2 - region_x1, &first, &last);
-    ClampSpan(sy - region_y1, step_y, region_y2 - region_y1, &first, &last);
-    int64_t px = fixed(sx) + step_fx * first;
-    int64_t py = fixed(sy) + step_fy * first;
-    Uint32* out = &turned_[static_cast<size_t>(row) * out_w];
-    for (int col = first; col < last; ++col, px += step_fx, py += step_fy) {
-      if (px < low_x || px >= high_x || py < low_y || py >= high_y) continue;
-      if (!smooth) {
-        out[col] = source[static_cast<int>(py >> kFractionBits) * pitch +
-                          static_cast<int>(px >> kFractionBits)];
-        continue;
-      }
-      // Between the four pixel centres around the sample; at the border the border pixel
-      // stands in for the missing ones.
-      const int64_t gx = px - kOne / 2;
-      const int64_t gy = py - kOne / 2;
-      const int ix = static_cast<int>(gx >> kFractionBits);  // rounds down, also below 0
-      const int iy = static_cast<int>(gy >> kFractionBits);
-      const Uint32 fx = static_cast<Uint32>((gx >> (kFractionBits - 8)) & 0xFF);
-      const Uint32 fy = static_cast<Uint32>((gy >> (kFractionBits - 8)) & 0xFF);
-      const int ax = std::max(ix, 0);
-      const int bx = std::min(ix + 1, part.w - 1);
-      const int ay = std::max(iy, 0) * pitch;
-      const int by = std::min(iy + 1, part.h - 1) * pitch;
-      const Uint32 p00 = source[ay + ax];
-      const Uint32 p10 = source[ay + bx];
-      const Uint32 p01 = source[by + ax];
-      const Uint32 p11 = source[by + bx];
-      // Clear surroundings stay clear and flat ones stay flat, without the arithmetic.
-      if (((p00 | p10 | p01 | p11) >> 24) == 0) continue;
-      out[col] = p00 == p10 && p00 == p01 && p00 == p11 ? p00 : Mix(p00, p10, p01, p11, fx, fy);
-    }
+  // Reading the pixels runs the drawing queued before this, so the order of draws is kept.
+  const SDL_Rect place{walk.x1, walk.y1, walk.out_w, walk.out_h};
+  const int area_pitch = walk.out_w * 4;
+  area_.resize(static_cast<size_t>(walk.out_w) * walk.out_h);
+  if (SDL_RenderReadPixels(renderer, &place, target_format, area_.data(), area_pitch) != 0) {
+    return Result::kNotHandled;
   }
-
-  if (!EnsureStage(renderer, out_w, out_h)) return Result::kNotHandled;
-  const SDL_Rect area{0, 0, out_w, out_h};
-  if (SDL_UpdateTexture(stage_, &area, turned_.data(), out_w * 4) != 0) return Result::kFailed;
   Uint8 r = 255, g = 255, b = 255, a = 255;
   SDL_GetTextureColorMod(texture, &r, &g, &b);
   SDL_GetTextureAlphaMod(texture, &a);
-  SDL_SetTextureColorMod(stage_, r, g, b);
-  SDL_SetTextureAlphaMod(stage_, a);
-  SDL_SetTextureBlendMode(stage_, blend);
-  const SDL_Rect place{x1, y1, out_w, out_h};
-  return SDL_RenderCopy(renderer, stage_, &area, &place) == 0 ? Result::kDrawn : Result::kFailed;
+  // The renderer blends unmodulated alpha with its own rounding, everything else alike.
+  const bool plain = r == 255 && g == 255 && b == 255 && a == 255;
+  if (plain && blend == SDL_BLENDMODE_BLEND) {
+    SampleRows(walk, area_.data(), PlainBlend{});
+  } else if (plain) {
+    SampleRows(walk, area_.data(), PlainAdd{});
+  } else {
+    SampleRows(walk, area_.data(), ModulatedBlend{r, g, b, a, blend == SDL_BLENDMODE_ADD});
+  }
+  return SDL_UpdateTexture(target, &place, area_.data(), area_pitch) == 0 ? Result::kDrawn
+                                                                          : Result::kFailed;
 }
 
 }  // namespace kit::detail

@@ -7,42 +7,39 @@
 
 namespace kit::detail {
 
+// Pixels the layer can read a picture from: ARGB8888 rows, `pitch` pixels apart; none when
+// `argb` is null.
+struct PixelRows {
+  const Uint32* argb = nullptr;
+  int pitch = 0;
+};
+
 // SDL's software renderer turns a picture by making a scaled copy, then a turned copy of that
 // (three surfaces made and freed per draw), and then blends the turned copy's whole square
 // onto the target. This turns the picture from its pixels in one pass, only over the part of
-// the target it can reach, into a staging texture kept between draws, and lets the renderer
-// blend that with its plain copy. It places the picture as the renderer does (the destination
-// cut to whole pixels, turned clockwise about the pivot) and samples it as the renderer's
-// filter asks (nearest, or bilinear between the picture's own pixels).
+// the target it can reach, and blends each sample straight into the target's pixels there
+// (read from the renderer and written back), with the renderer's own arithmetic. It places the
+// picture as the renderer does (the destination cut to whole pixels, turned clockwise about
+// the pivot) and samples it as the renderer's filter asks (nearest, or bilinear between the
+// picture's own pixels).
 class TurnedBlitter {
  public:
-  TurnedBlitter() = default;
-  ~TurnedBlitter();
-  TurnedBlitter(const TurnedBlitter&) = delete;
-  TurnedBlitter& operator=(const TurnedBlitter&) = delete;
-
   // What Copy did.
   enum class Result { kDrawn, kFailed, kNotHandled };
 
-  // Draws `part` of `pixels` (ARGB8888, the pixels of `texture`; wholly transparent outside
-  // `content`, which is relative to `part`) onto the current target of
+  // Draws `part` of `pixels` (the pixels of `texture`; wholly transparent outside
+  // `content`, which is relative to `part`) onto the renderer's current target of
   // `target_w` x `target_h` as SDL_RenderCopyExF would, with the blend mode, colour and alpha
   // set on `texture`. kNotHandled for what it leaves to the renderer: blend modes other than
-  // alpha blending and adding (the renderer treats those specially), and odd sizes.
-  Result Copy(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Surface* pixels,
+  // alpha blending and adding (the renderer treats those specially), odd sizes, and targets
+  // whose pixels it cannot reach.
+  Result Copy(SDL_Renderer* renderer, SDL_Texture* texture, const PixelRows& pixels,
               const SDL_Rect& part, const SDL_Rect& content, const SDL_FRect& dst, double degrees,
               const SDL_FPoint& center, SDL_RendererFlip flip, int target_w, int target_h);
 
-  // Frees the staging texture, before the renderer goes.
-  void Release();
-
  private:
-  bool EnsureStage(SDL_Renderer* renderer, int width, int height);
-
-  std::vector<Uint32> turned_;
-  SDL_Texture* stage_ = nullptr;
-  int stage_w_ = 0;
-  int stage_h_ = 0;
+  // The target pixels under the turned picture, read, blended into and written back.
+  std::vector<Uint32> area_;
 };
 
 }  // namespace kit::detail

@@ -62,7 +62,7 @@ int Sprite(Handle picture, double x, double y, double world_width, double angle,
   const auto& c = core();
   SDL_Texture* texture = nullptr;
   SDL_Rect part;
-  SDL_Surface* pixels = nullptr;
+  detail::PixelRows pixels;
   SDL_Rect content{0, 0, 0, 0};
   if (!c.started || !detail::ResolvePicture(picture, &texture, &part, &pixels, &content)) {
     return -1;

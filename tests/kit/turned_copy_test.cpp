@@ -152,6 +152,98 @@ TEST(KitTurnedCopy, QuarterTurnsLandPixelForPixel) {
   }
 }
 
+// Every alpha from clear to opaque, so that each of the renderer's blending cases and its
+// rounding meet the layer's.
+kit::screen::Pixels AlphaSweep(int width, int height, uint32_t salt) {
+  kit::screen::Pixels pixels;
+  pixels.width = width;
+  pixels.height = height;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const uint32_t i = static_cast<uint32_t>(y * width + x) * 37 + salt;
+      const uint32_t alpha = x == 0 ? 0 : x == 1 ? 255 : (i * 7) & 0xFF;
+      pixels.argb.push_back(alpha << 24 | ((i * 13) & 0xFF) << 16 | ((i * 29) & 0xFF) << 8 |
+                            ((i * 41 + 7) & 0xFF));
+    }
+  }
+  return pixels;
+}
+
+// At quarter turns the layer samples what the renderer samples, so what it blends must match
+// the renderer's blending bit for bit: alpha and colour, on a screen with alpha (over a
+// ground of every alpha) and on the opaque surface, plain and modulated.
+TEST(KitTurnedCopy, QuarterTurnsBlendLikeTheRenderer) {
+  KitSurface surface(kSide, kSide);
+  ASSERT_TRUE(surface.ok());
+  const kit::Handle picture = kit::screen::FromPixels(AlphaSweep(8, 6, 0));
+  const kit::Handle ground = kit::screen::FromPixels(AlphaSweep(kSide, kSide, 5));
+  const kit::Handle screen = kit::screen::NewScreen(kSide, kSide, true);
+  ASSERT_NE(screen, kit::kInvalidHandle);
+  struct Blend {
+    const char* name;
+    int mode, param, r, g, b;
+  };
+  const Blend blends[] = {
+      {"opaque mode", kit::draw::kBlendNone, 255, 255, 255, 255},
+      {"alpha", kit::draw::kBlendAlpha, 170, 255, 255, 255},
+      {"alpha, dimmed", kit::draw::kBlendAlpha, 255, 200, 120, 60},
+      {"added", kit::draw::kBlendAdd, 255, 255, 255, 255},
+      {"added, faint and dimmed", kit::draw::kBlendAdd, 140, 90, 255, 180},
+  };
+  for (const Blend& blend : blends) {
+    for (const kit::Handle target : {kit::kBackBuffer, screen}) {
+      SCOPED_TRACE(std::string(blend.name) + (target == screen ? " on a screen" : ""));
+      kit::screen::Pixels renderer, layer;
+      const long long turned_before = kit::test::PicturesTurnedInLayer();
+      for (const bool here : {false, true}) {
+        kit::test::TurnPicturesInLayer(here);
+        kit::draw::SetTarget(target);
+        kit::draw::SetBlend(kit::draw::kBlendNone, 255);
+        kit::draw::SetBrightness(255, 255, 255);
+        kit::draw::Picture(0, 0, ground, false);
+        kit::draw::SetBlend(blend.mode, blend.param);
+        kit::draw::SetBrightness(blend.r, blend.g, blend.b);
+        for (int quarter = 1; quarter < 4; ++quarter) {
+          kit::draw::PicturePivoted(4 + 10 * quarter, 6 + 9 * quarter, 4, 3, 2, 2,
+                                    quarter * M_PI / 2, picture, true, quarter == 2);
+        }
+        ASSERT_EQ(kit::screen::ReadPixels(target, here ? &layer : &renderer), 0);
+      }
+      kit::test::TurnPicturesInLayer(true);
+      kit::draw::SetBrightness(255, 255, 255);
+      kit::draw::SetBlend(kit::draw::kBlendNone, 255);
+      EXPECT_EQ(kit::test::PicturesTurnedInLayer() - turned_before, 3);
+      int apart = 0;
+      for (size_t i = 0; i < renderer.argb.size(); ++i) apart += renderer.argb[i] != layer.argb[i];
+      EXPECT_EQ(apart, 0);
+    }
+  }
+  kit::draw::SetTarget(kit::kBackBuffer);
+}
+
+// A screen a filter wrote (a hit flash's inverted copy) is turned from the filter's result
+// as a picture is, and lands where and as the renderer puts it.
+TEST(KitTurnedCopy, FilteredScreensTurnLikePictures) {
+  KitSurface surface(kSide, kSide);
+  ASSERT_TRUE(surface.ok());
+  const kit::Handle picture = kit::screen::FromPixels(AlphaSweep(8, 6, 3));
+  const kit::Handle flash = kit::screen::NewScreen(8, 6, true);
+  ASSERT_NE(flash, kit::kInvalidHandle);
+  ASSERT_EQ(kit::screen::CopyInverted(picture, flash), 0);
+  kit::screen::Pixels renderer, layer;
+  const long long turned_before = kit::test::PicturesTurnedInLayer();
+  DrawBoth(
+      kit::kBackBuffer,
+      [&] {
+        kit::draw::SetBlend(kit::draw::kBlendAlpha, 200);
+        kit::draw::PicturePivoted(20, 22, 4, 3, 3, 3, M_PI / 2, flash, true, true);
+      },
+      &renderer, &layer);
+  EXPECT_EQ(kit::test::PicturesTurnedInLayer() - turned_before, 1);
+  EXPECT_GT(Compare(renderer, layer).covered, 100);
+  EXPECT_EQ(Compare(renderer, layer).most, 0);
+}
+
 TEST(KitTurnedCopy, WorldSpritesOffTheTargetLeaveNoTrace) {
   KitSurface surface(kSide, kSide);
   ASSERT_TRUE(surface.ok());
