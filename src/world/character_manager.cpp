@@ -31,6 +31,8 @@ constexpr int kCellShift = kIndexBits + kKindBits;
 constexpr int kCellBits = 20;
 constexpr uint64_t kCellMask = (uint64_t{1} << kCellBits) - 1;
 constexpr int kCellOffset = 1 << (kCellBits - 1);
+static_assert(CharacterManager::kKindCount <= (1 << kKindBits), "every kind needs its own key");
+static_assert(2 * kCellBits + kCellShift <= 64, "the sort key must fit in 64 bits");
 // What a laser's hit does to its victim.
 constexpr int kLaserMatchlessTime = 2;
 constexpr int kLaserKind = 2;
