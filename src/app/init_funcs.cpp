@@ -7,10 +7,8 @@
 #include <string>
 
 #include "app/comfort_settings.h"
-#include "app/frame_rate_controller.h"
-#include "app/game_play_informations.h"
-#include "app/key.h"
-#include "app/screen_manager.h"
+#include "app/save/game_play_informations.h"
+#include "app/scenes/screen_manager.h"
 #include "app/user_paths.h"
 #include "base/log.h"
 #include "kit/draw.h"
@@ -26,6 +24,8 @@
 #include "resources/init_datas.h"
 #include "resources/normal_folder_loader.h"
 #include "resources/sound_manager.h"
+#include "scene/frame_rate_controller.h"
+#include "scene/key.h"
 #include "world/action_data_admin.h"
 
 namespace InitFuncs {
