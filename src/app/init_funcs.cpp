@@ -209,7 +209,7 @@ int LoadStatistics(const std::tm& now) {
 
 }  // namespace
 
-int InitDxLib() {
+int InitKit() {
   try {
     InitDatas::LoadInitData();
     Log("初期データを読み込みました。\n");
@@ -351,7 +351,7 @@ int Initialize(const StartOptions& options) {
   } else {
     Log("画面の垂直同期に描画タイミングを合わせます。\n");
   }
-  if (InitDxLib() != 0) {
+  if (InitKit() != 0) {
     Log("Dxライブラリの初期化に失敗しました。\n");
     return kStartSettingsOrKit;
   }

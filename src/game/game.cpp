@@ -30,7 +30,6 @@
 namespace {
 
 constexpr const char* kPlayerInitId = "Player";
-constexpr const char* kPlayerName = "Player";
 constexpr const char* kNoLabel = "NULL";
 
 // The stage's planet.

@@ -37,6 +37,8 @@ class SoundManager;
 
 class Game : public Scene, public CheckValueSource {
  public:
+  // The name under which the scene registers its player, as scripts ask for it.
+  static constexpr const char* kPlayerName = "Player";
   // Pause-menu kinds, also the script constants Game.Normal, Game.CantReturn, Game.OnlyContinue.
   enum PauseKind { kNormal = 0, kCantReturn = 1, kOnlyContinue = 2 };
 
