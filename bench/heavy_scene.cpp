@@ -12,6 +12,7 @@
 #include <string>
 #include <system_error>
 
+#include "app/app_game_host.h"
 #include "app/init_funcs.h"
 #include "app/scenes/screen_manager.h"
 #include "base/data_container.h"
