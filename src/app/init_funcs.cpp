@@ -228,9 +228,9 @@ int InitKit() {
 
 namespace {
 
-constexpr const char* kDataFolder = "resources/data";
-constexpr const char* kTestDataFolder = "resources/test_data";
-constexpr const char* kArchive = "resources/data.arc";
+constexpr const char* kDataFolder = FileLoadManager::kDataFolder;
+constexpr const char* kTestDataFolder = FileLoadManager::kTestDataFolder;
+constexpr const char* kArchive = FileLoadManager::kArchive;
 
 bool AddLoaders(int file_mode) {
   auto& files = FileLoadManager::GetInstance();

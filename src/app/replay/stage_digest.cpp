@@ -7,13 +7,14 @@
 #include <string>
 
 #include "app/replay/digest.h"
+#include "message/message_window_manager.h"
 #include "resources/file.h"
 #include "resources/file_load_manager.h"
 
 namespace {
 
 constexpr const char* kStageExtensions[] = {".csv", ".lua", ".das"};
-constexpr const char* kMessageText = "message_text.txt";
+constexpr const char* kMessageText = MessageWindowManager::kMessageFile;
 
 bool DecidesPlay(const std::string& name) {
   if (name == kMessageText) return true;
