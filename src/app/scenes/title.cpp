@@ -5,6 +5,7 @@
 #include "app/save/game_play_informations.h"
 #include "app/scenes/menu_items.h"
 #include "app/scenes/screen_manager.h"
+#include "app/scenes/taped_game.h"
 #include "base/log.h"
 #include "game/back_ground.h"
 #include "game/camera2d.h"
@@ -48,7 +49,8 @@ constexpr int kMenuX = 70;
 constexpr int kMenuY = 300;
 constexpr int kMenuSize = 100;
 constexpr int kMenuLineGap = 3;
-constexpr const char* kMenuRows[] = {"はじめる", "マニュアル", "プレイ記録", "終了", "バージョン"};
+constexpr const char* kMenuRows[] = {"はじめる", "マニュアル", "プレイ記録",
+                                     "終了",     "バージョン", "リプレイ"};
 
 constexpr const char* kPromptText = "PUSH SPACE OR C-KEY";
 constexpr int kPromptY = 360;
@@ -256,6 +258,10 @@ void Title::Decide() {
     case kVersion:
       PlaySound("Cancel");
       break;
+    case kReplays:
+      scenes_.RequestScene(TapedGame::kTheatreKind, "NULL");
+      PlaySound("Define");
+      break;
     default:
       break;
   }
@@ -266,6 +272,8 @@ void Title::StartGame() {
   data_->Set("GameStartEvent", "StartEvent");
   data_->Set("GameStartEventParam", 1);
   data_->Set("ContinueFlag", false);
+  // Every game from the title is kept as a replay.
+  data_->Set(TapedGame::kTapeRequest, true);
   scenes_.RequestScene("Game", "NULL");
   PlaySound("Define");
 }
