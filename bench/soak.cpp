@@ -30,6 +30,7 @@
 
 #include "app/init_funcs.h"
 #include "app/replay/frame_hooks.h"
+#include "app/scenes/taped_game.h"
 #include "app/tools/autoplayer.h"
 #include "app/win_main.h"
 #include "base/log.h"
@@ -152,7 +153,7 @@ class SoakHooks : public FrameHooks {
  private:
   // The first wave is over when the game first counts a wave's score.
   void WatchFirstWave() {
-    const auto game = std::dynamic_pointer_cast<Game>(SceneManager::GetInstance().Current());
+    const auto game = TapedGame::GameOf(SceneManager::GetInstance().Current());
     if (game == nullptr || !game->IsCountingWaveEndScore()) return;
     first_wave_over_ = true;
     first_wave_end_ = frame_;

@@ -162,9 +162,15 @@ int WinMain(const RunOptions& options) {
   // is checked with it; watching one counts nothing.
   if (replay.watching()) InitFuncs::LeaveSaveUntouched();
   if (replay.active()) replay.StageReady(StageDigest(FileLoadManager::GetInstance()));
-  TapeDeck::GetInstance().SetLibrary(std::make_unique<ReplayFolder>(
-      CurrentUserPaths().save_file.parent_path() / ReplayFolder::kFolderName,
-      [] { return StageDigest(FileLoadManager::GetInstance()); }));
+  // The kept games and the score table live beside the save.
+  const std::filesystem::path player_folder = CurrentUserPaths().save_file.parent_path();
+  TapeDeck& deck = TapeDeck::GetInstance();
+  auto scores = std::make_unique<ScoreTable>(player_folder / ScoreTable::kFileName);
+  scores->Load();
+  deck.SetLibrary(std::make_unique<ReplayFolder>(
+      player_folder / ReplayFolder::kFolderName,
+      [] { return StageDigest(FileLoadManager::GetInstance()); }, scores.get()));
+  deck.SetScores(std::move(scores));
 
   FrameCounter& counter = FrameCounter::GetInstance();
   SceneManager& scenes = SceneManager::GetInstance();

@@ -74,16 +74,22 @@ TEST_F(TitleTest, CursorWrapsBothWaysAndTheVersionShowsOnItsRow) {
   OpenMenu();
   kit::test::RecordDraws(true);
   Press({kUp});
-  EXPECT_EQ(title_->menu().cursor, Title::kVersion);
+  const int last = static_cast<int>(title_->menu().items.size()) - 1;
+  EXPECT_EQ(title_->menu().cursor, last) << "up from the first row wraps to the last";
   EXPECT_EQ(Played("Select"), 1);
+  while (title_->menu().cursor != Title::kVersion) {
+    kit::test::ClearDrawCalls();
+    Press({kUp});
+  }
   const auto version = TextsDrawn("1.1.0");
   ASSERT_EQ(version.size(), 1u);
   EXPECT_EQ(version[0].args[1], 300);
   EXPECT_EQ(version[0].blend_mode, 0) << "drawn after the blended texts";
 
-  kit::test::ClearDrawCalls();
-  Press({kDown});
-  EXPECT_EQ(title_->menu().cursor, Title::kStart);
+  while (title_->menu().cursor != Title::kStart) {
+    kit::test::ClearDrawCalls();
+    Press({kDown});
+  }
   EXPECT_TRUE(TextsDrawn("1.1.0").empty());
   Press({kDown});
   Press({kDown});
@@ -110,12 +116,15 @@ TEST_F(TitleTest, StartingAGameHandsTheNewGameOverAndKeepsACursorMovedInTheSameF
   EXPECT_EQ(event, "StartEvent");
   EXPECT_EQ(param, 1);
   EXPECT_FALSE(continued);
+  bool taped = false;
+  EXPECT_EQ(data_->Get("TapeNewGame", taped), 0);
+  EXPECT_TRUE(taped) << "a game from the title is kept as a replay";
 
   EXPECT_EQ(title_->state(), Title::kMenu) << "the title stays as it is until it ends";
   EXPECT_EQ(title_->End(), 0);
   int position = -1;
   EXPECT_EQ(data_->Get("TitleCurPos", position), 0);
-  EXPECT_EQ(position, Title::kVersion);
+  EXPECT_EQ(position, static_cast<int>(title_->menu().items.size()) - 1);
   EXPECT_FALSE(SoundManager::GetInstance().IsMusicSet());
 }
 
@@ -141,6 +150,21 @@ TEST_F(TitleTest, RecordsQuitAndVersionRows) {
   EXPECT_EQ(scenes_->EndFrame(), 1) << "終了 ends the program after this frame";
 }
 
+TEST_F(TitleTest, TheReplayRowOpensTheTheatreAfterTheOriginalRows) {
+  Start();
+  OpenMenu();
+  EXPECT_EQ(title_->menu().items[Title::kVersion], "バージョン");
+  EXPECT_EQ(title_->menu().items[Title::kReplays], "リプレイ");
+  while (title_->menu().cursor != Title::kReplays) Press({kDown});
+  Press({kC});
+  EXPECT_EQ(requested_, std::vector<std::string>{"ReplayTheatre"});
+  EXPECT_EQ(Played("Define"), 1);
+  EXPECT_EQ(title_->End(), 0);
+  int position = -1;
+  EXPECT_EQ(data_->Get("TitleCurPos", position), 0);
+  EXPECT_EQ(position, Title::kReplays);
+}
+
 TEST_F(TitleTest, ComingBackFromThePlayRecordsOpensTheMenuOnTheRowLeft) {
   const struct {
     bool has_state;
@@ -153,7 +177,7 @@ TEST_F(TitleTest, ComingBackFromThePlayRecordsOpensTheMenuOnTheRowLeft) {
       {false, 0, true, 2, Title::kPrompt, 0},  // after a game: the prompt
       {true, 1, true, 2, Title::kMenu, 2},    {true, 1, true, 4, Title::kMenu, 4},
       {true, 1, false, 0, Title::kMenu, 0},   {true, 0, true, 3, Title::kPrompt, 0},
-      {true, 1, true, 5, Title::kMenu, 0},  // a position the title never writes
+      {true, 1, true, 99, Title::kMenu, 0},  // a position the title never writes
       {true, 1, true, -1, Title::kMenu, 0},
   };
   for (const auto& c : cases) {

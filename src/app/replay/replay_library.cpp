@@ -8,6 +8,7 @@
 
 #include "app/replay/replay_reader.h"
 #include "app/replay/replay_writer.h"
+#include "app/save/atomic_file.h"
 #include "base/log.h"
 
 namespace fs = std::filesystem;
@@ -43,31 +44,9 @@ fs::path FreeName(const fs::path& folder) {
 
 }  // namespace
 
-bool WriteFileAtomically(const fs::path& path, const std::string& text, std::string* error) {
-  const fs::path temporary = path.string() + ".tmp";
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (file == nullptr) {
-    *error = temporary.string() + ": cannot create";
-    return false;
-  }
-  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  const bool flushed = std::fflush(file) == 0;
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !flushed || !closed) {
-    std::remove(temporary.c_str());
-    *error = temporary.string() + ": cannot write (disk full?)";
-    return false;
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    *error = path.string() + ": cannot rename the temporary file over it";
-    return false;
-  }
-  return true;
-}
-
-ReplayFolder::ReplayFolder(fs::path folder, std::function<uint64_t()> digest)
-    : folder_(std::move(folder)), digest_(std::move(digest)) {}
+ReplayFolder::ReplayFolder(fs::path folder, std::function<uint64_t()> digest,
+                           const ScoreTable* scores)
+    : folder_(std::move(folder)), digest_(std::move(digest)), scores_(scores) {}
 
 uint64_t ReplayFolder::StageDigest() {
   if (!stage_) stage_ = digest_ ? digest_() : 0;
@@ -129,7 +108,7 @@ bool ReplayFolder::Load(const std::string& path, GameTape* out, std::string* err
   return true;
 }
 
-bool ReplayFolder::Keep(const GameTape& tape, std::string* error) {
+bool ReplayFolder::Keep(const GameTape& tape, std::string* kept, std::string* error) {
   std::error_code made;
   fs::create_directories(folder_, made);
   if (made) {
@@ -139,6 +118,7 @@ bool ReplayFolder::Keep(const GameTape& tape, std::string* error) {
   const fs::path path = FreeName(folder_);
   if (!WriteFileAtomically(path, FormatReplay(ToReplay(tape)), error)) return false;
   last_kept_ = path;
+  *kept = path.filename().string();
   Log("リプレイを保存しました。(%s)\n", path.c_str());
   RemoveUnwanted();
   return true;
@@ -153,6 +133,7 @@ void ReplayFolder::RemoveUnwanted() {
     if (!ReplayReader::Load(path.string(), &replay, &error)) continue;
     if (replay.Info(tape_info::kStart) != "game") continue;
     if (++kept <= kKeptGames || replay.Info(tape_info::kHighScore) == "1") continue;
+    if (scores_ != nullptr && scores_->Holds(path.filename().string())) continue;
     std::error_code removed;
     fs::remove(path, removed);
     if (removed) {

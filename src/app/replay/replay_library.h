@@ -19,12 +19,14 @@ class ReplayFolder : public ReplayLibrary {
   // The newest games kept whatever they scored; older ones stay only for a new high score.
   static constexpr size_t kKeptGames = 20;
 
-  // `digest` gives the loaded stage's digest, asked for once when first needed.
-  ReplayFolder(std::filesystem::path folder, std::function<uint64_t()> digest);
+  // `digest` gives the loaded stage's digest, asked for once when first needed; the games of
+  // `scores` (none: no table) are kept however old.
+  ReplayFolder(std::filesystem::path folder, std::function<uint64_t()> digest,
+               const ScoreTable* scores = nullptr);
 
   std::vector<KeptReplay> List() override;
   bool Load(const std::string& path, GameTape* out, std::string* error) override;
-  bool Keep(const GameTape& tape, std::string* error) override;
+  bool Keep(const GameTape& tape, std::string* kept, std::string* error) override;
   uint64_t StageDigest() override;
 
   const std::filesystem::path& folder() const { return folder_; }
@@ -40,11 +42,7 @@ class ReplayFolder : public ReplayLibrary {
 
   std::filesystem::path folder_;
   std::function<uint64_t()> digest_;
+  const ScoreTable* scores_;
   std::optional<uint64_t> stage_;
   std::filesystem::path last_kept_;
 };
-
-// Writes `text` to `path` through a temporary file beside it and a rename, so that a crash
-// leaves the old file or the new one, never half of one; false with `error`.
-bool WriteFileAtomically(const std::filesystem::path& path, const std::string& text,
-                         std::string* error);

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/save/score_table.h"
 #include "scene/key.h"
 
 // The same input for `count` game frames in a row.
@@ -85,7 +86,8 @@ class ReplayLibrary {
   // Writes a finished game into the folder and removes the kept games that are no longer
   // wanted; false with `error` when it cannot be written (the game is then lost, not the
   // folder).
-  virtual bool Keep(const GameTape& tape, std::string* error) = 0;
+  // `kept` gets the new file's bare name.
+  virtual bool Keep(const GameTape& tape, std::string* kept, std::string* error) = 0;
   // The digest of the stage data now loaded.
   virtual uint64_t StageDigest() = 0;
 };
@@ -98,6 +100,8 @@ class TapeDeck {
 
   void SetLibrary(std::unique_ptr<ReplayLibrary> library) { library_ = std::move(library); }
   ReplayLibrary* library() const { return library_.get(); }
+  void SetScores(std::unique_ptr<ScoreTable> scores) { scores_ = std::move(scores); }
+  ScoreTable* scores() const { return scores_.get(); }
 
   // Playback speeds, in game frames a shown frame.
   static constexpr int kSpeeds[] = {1, 2, 4, 8};
@@ -131,4 +135,5 @@ class TapeDeck {
 
  private:
   std::unique_ptr<ReplayLibrary> library_;
+  std::unique_ptr<ScoreTable> scores_;
 };

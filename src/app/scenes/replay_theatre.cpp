@@ -83,24 +83,52 @@ void ReplayTheatre::Update() {
     sounds.PlaySound("Cancel");
     return;
   }
-  const int count = static_cast<int>(entries_.size());
+  if (key_->IsKeyPressed(Key::kLeft) || key_->IsKeyPressed(Key::kRight)) {
+    page_ = page_ == kList ? kScores : kList;
+    notice_.clear();
+    sounds.PlaySound("Select");
+  }
+  const int count = RowCount();
   if (count == 0) return;
+  int& cursor = page_ == kList ? cursor_ : score_cursor_;
   if (key_->IsKeyPressed(Key::kUp)) {
-    cursor_ = cursor_ > 0 ? cursor_ - 1 : count - 1;
+    cursor = cursor > 0 ? cursor - 1 : count - 1;
     notice_.clear();
     sounds.PlaySound("Select");
   }
   if (key_->IsKeyPressed(Key::kDown)) {
-    cursor_ = cursor_ + 1 < count ? cursor_ + 1 : 0;
+    cursor = cursor + 1 < count ? cursor + 1 : 0;
     notice_.clear();
     sounds.PlaySound("Select");
   }
-  if (key_->IsKeyPressed(Key::kJump)) Play();
+  if (!key_->IsKeyPressed(Key::kJump)) return;
+  if (page_ == kList) {
+    Play(entries_[cursor_]);
+  } else {
+    PlayScoreEntry();
+  }
 }
 
-void ReplayTheatre::Play() {
+int ReplayTheatre::RowCount() const {
+  const ScoreTable* scores = TapeDeck::GetInstance().scores();
+  if (page_ == kList) return static_cast<int>(entries_.size());
+  return scores == nullptr ? 0 : static_cast<int>(scores->entries().size());
+}
+
+void ReplayTheatre::PlayScoreEntry() {
+  const ScoreEntry& score = TapeDeck::GetInstance().scores()->entries()[score_cursor_];
+  for (const KeptReplay& entry : entries_) {
+    if (entry.file == score.replay) {
+      Play(entry);
+      return;
+    }
+  }
+  notice_ = "この記録のリプレイはもう残っていません。(" + score.replay + ")";
+  SoundManager::GetInstance().PlaySound("Cancel");
+}
+
+void ReplayTheatre::Play(const KeptReplay& entry) {
   SoundManager& sounds = SoundManager::GetInstance();
-  const KeptReplay& entry = entries_[cursor_];
   TapeDeck& deck = TapeDeck::GetInstance();
   GameTape tape;
   std::string error;
@@ -142,6 +170,24 @@ void ReplayTheatre::Play() {
 }
 
 std::vector<std::string> ReplayTheatre::Rows() const {
+  return page_ == kList ? ListRows() : ScoreRows();
+}
+
+std::vector<std::string> ReplayTheatre::ScoreRows() const {
+  std::vector<std::string> rows;
+  const ScoreTable* scores = TapeDeck::GetInstance().scores();
+  if (scores == nullptr) return rows;
+  int place = 0;
+  for (const ScoreEntry& entry : scores->entries()) {
+    char row[256];
+    std::snprintf(row, sizeof row, "%2d位  %lld点  %s  %s", ++place, entry.score,
+                  entry.date.c_str(), RouteText(entry.route).c_str());
+    rows.emplace_back(row);
+  }
+  return rows;
+}
+
+std::vector<std::string> ReplayTheatre::ListRows() const {
   std::vector<std::string> rows;
   for (const KeptReplay& entry : entries_) {
     if (entry.damaged) {
@@ -164,26 +210,33 @@ void ReplayTheatre::Draw() {
   const int font = kit::font::Default();
   const auto [width, height] = GetDrawSize();
   (void)width;
-  kit::font::Draw(kLeft, kTop, "リプレイ", kWhite, font);
+  kit::font::Draw(kLeft, kTop,
+                  page_ == kList ? "リプレイ   (→ スコア表)" : "スコア表 (ベスト10)   (← リプレイ)",
+                  kWhite, font);
   const std::vector<std::string> rows = Rows();
   const int list_top = kTop + kRowPitch * 2;
   // Rows that fit above the notice and the help line; the list scrolls with the cursor.
   const int fit = std::max(1, (height - list_top - kRowPitch * 3) / kRowPitch);
   const int first =
       std::clamp(cursor_ - fit / 2, 0, std::max(0, static_cast<int>(rows.size()) - fit));
+  const int cursor = page_ == kList ? cursor_ : score_cursor_;
   if (rows.empty()) {
-    kit::font::Draw(kLeft, list_top, "まだリプレイがありません。ゲームを遊ぶと残ります。", kGrey,
-                    font);
+    kit::font::Draw(kLeft, list_top,
+                    page_ == kList ? "まだリプレイがありません。ゲームを遊ぶと残ります。"
+                                   : "まだ記録がありません。",
+                    kGrey, font);
   }
   for (int i = first; i < static_cast<int>(rows.size()) && i < first + fit; ++i) {
     const int y = list_top + kRowPitch * (i - first);
-    const bool chosen = i == cursor_;
+    const bool chosen = i == cursor;
     if (chosen) kit::font::Draw(kLeft - 14, y, "⇒", kYellow, font);
-    const int colour = entries_[i].damaged ? kGrey : (chosen ? kYellow : kWhite);
+    const bool damaged = page_ == kList && entries_[i].damaged;
+    const int colour = damaged ? kGrey : (chosen ? kYellow : kWhite);
     kit::font::Draw(kLeft + 4, y, rows[i].c_str(), colour, font);
   }
   if (!notice_.empty())
     kit::font::Draw(kLeft, height - kRowPitch * 2 - 4, notice_.c_str(), kRed, font);
-  kit::font::Draw(kLeft, height - kRowPitch - 4, "↑↓:選ぶ  C:再生  Aキーで戻る", kGrey, font);
+  kit::font::Draw(kLeft, height - kRowPitch - 4, "↑↓:選ぶ  ←→:ページ  C:再生  Aキーで戻る", kGrey,
+                  font);
   ScreenManager::GetInstance().ApplyGlow();
 }

@@ -1,5 +1,6 @@
 // The replay theatre: the kept games, newest first, with their date, outcome, score, waves and
-// length. C plays the chosen one back in the game scene; A goes back to the title.
+// length, and on a second page (Left and Right turn the pages) the score table. C plays the
+// chosen game back in the game scene; A goes back to the title.
 #pragma once
 
 #include <memory>
@@ -27,16 +28,25 @@ class ReplayTheatre : public Scene {
   int cursor() const { return cursor_; }
   // The line under the list: why the chosen replay cannot be played, if it cannot.
   const std::string& notice() const { return notice_; }
-  // The list as drawn, one row a replay.
+  // The pages: the kept games, the score table.
+  enum Page { kList = 0, kScores = 1 };
+  int page() const { return page_; }
+  // The rows of the page shown, as drawn.
   std::vector<std::string> Rows() const;
 
  private:
-  void Play();
+  void Play(const KeptReplay& entry);
+  void PlayScoreEntry();
+  std::vector<std::string> ListRows() const;
+  std::vector<std::string> ScoreRows() const;
+  int RowCount() const;
 
   SceneManager& scenes_;
   std::unique_ptr<BackGround> background_;
   std::vector<KeptReplay> entries_;
   int cursor_ = 0;
+  int score_cursor_ = 0;
+  int page_ = kList;
   std::string notice_;
   bool leaving_ = false;
 };

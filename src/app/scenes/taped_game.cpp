@@ -211,6 +211,14 @@ TapedGame::~TapedGame() = default;
 
 const Scene& TapedGame::Named() const { return *game_; }
 
+std::shared_ptr<Game> TapedGame::GameOf(const std::shared_ptr<Scene>& scene) {
+  if (auto game = std::dynamic_pointer_cast<Game>(scene)) return game;
+  if (auto* taped = dynamic_cast<TapedGame*>(scene.get())) {
+    return std::shared_ptr<Game>(scene, taped->game_.get());
+  }
+  return nullptr;
+}
+
 uint64_t TapedGame::AddToInputDigest(uint64_t digest, uint32_t pad, const std::vector<int>& keys) {
   // FNV-1a over the digest so far, the pad bits and the keys.
   uint64_t hash = 0xcbf29ce484222325ull;
@@ -334,8 +342,12 @@ void TapedGame::FinishTape() {
     return std::find(std::begin(first), std::end(first), line.first) != std::end(first);
   });
   std::string error;
-  if (!deck.library()->Keep(tape, &error)) {
+  std::string kept;
+  if (!deck.library()->Keep(tape, &kept, &error)) {
     Log("リプレイを保存できませんでした。(%s)\n", error.c_str());
+  }
+  if (deck.scores() != nullptr && recording.score > 0) {
+    deck.scores()->Offer({recording.score, tape.Info(tape_info::kDate), recording.route, kept});
   }
 }
 

@@ -31,6 +31,8 @@ class TapedGame : public Scene {
   void Draw() override;
 
   const Scene& Named() const override;
+  // The game a scene is or wraps (sharing the scene's ownership); empty for other scenes.
+  static std::shared_ptr<Game> GameOf(const std::shared_ptr<Scene>& scene);
 
   Game& game() { return *game_; }
   // The values a tape checks every second, for the game frame just played.
