@@ -395,7 +395,11 @@ void TapedGame::UpdatePlaybackControls() {
     host_->RequestScene(kTheatreKind);
     return;
   }
-  if (key_->IsKeyPressed(Key::kPause)) playback.paused = !playback.paused;
+  if (key_->IsKeyPressed(Key::kPause)) {
+    playback.paused = !playback.paused;
+    Log("リプレイの再生:%s(フレーム%llu)\n", playback.paused ? "一時停止" : "再開",
+        static_cast<unsigned long long>(playback.frame));
+  }
   const int last_speed = static_cast<int>(std::size(TapeDeck::kSpeeds)) - 1;
   if (key_->IsKeyPressed(Key::kRight)) playback.speed = std::min(playback.speed + 1, last_speed);
   if (key_->IsKeyPressed(Key::kLeft)) playback.speed = std::max(playback.speed - 1, 0);
