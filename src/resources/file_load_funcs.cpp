@@ -1,8 +1,5 @@
 #include "resources/file_load_funcs.h"
 
-#include <cstring>
-#include <string_view>
-
 #include "base/log.h"
 #include "kit/screen.h"
 #include "kit/sound.h"
@@ -10,13 +7,6 @@
 #include "resources/text_decode.h"
 
 namespace FileLoadFuncs {
-namespace {
-
-std::string_view BytesOf(const trevok::File& file) {
-  return std::string_view(file.data.get(), static_cast<size_t>(file.size));
-}
-
-}  // namespace
 
 int LoadCSV(CSVData* table, const std::string& name) {
   if (table == nullptr) return kNoTarget;
