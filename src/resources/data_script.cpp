@@ -108,8 +108,10 @@ Parsed Parse(const Stripped& stripped) {
         const size_t start = current.statement_start;
         DataBlock::Statement statement =
             SplitFields(std::string_view(text).substr(start, i - start));
-        // A statement's line is where its first character stands.
-        statement.line = stripped.LineAt(start < i ? start : i);
+        // A statement's line is where its first character other than a space stands: spaces
+        // after the ';' before it still belong to the line before.
+        const size_t first = text.find_first_not_of(' ', start);
+        statement.line = stripped.LineAt(first < i ? first : i);
         current.block->AddStatement(std::move(statement));
         current.statement_start = i + 1;
         break;
