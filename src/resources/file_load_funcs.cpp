@@ -10,16 +10,17 @@ namespace FileLoadFuncs {
 
 int LoadCSV(CSVData* table, const std::string& name) {
   if (table == nullptr) return kNoTarget;
-  return WithFile(name, [table](const trevok::File& file) {
-    return ReadCSV(*table, file.data.get(), static_cast<size_t>(file.size)) == 0 ? kOk
-                                                                                 : kReaderFailed;
+  return WithFile(name, [table, &name](const trevok::File& file) {
+    return ReadCSV(*table, file.data.get(), static_cast<size_t>(file.size), name) == 0
+               ? kOk
+               : kReaderFailed;
   });
 }
 
 int LoadDataScript(DataScript* script, const std::string& name) {
   if (script == nullptr) return kNoTarget;
-  return WithFile(name, [script](const trevok::File& file) {
-    return script->LoadFromMemory(file.data.get(), static_cast<size_t>(file.size)) == 0
+  return WithFile(name, [script, &name](const trevok::File& file) {
+    return script->LoadFromMemory(file.data.get(), static_cast<size_t>(file.size), name) == 0
                ? kOk
                : kReaderFailed;
   });
