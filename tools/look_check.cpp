@@ -6,13 +6,13 @@
 //   - for every shot kind: the hue of its glow, the shape of its glowing area, and its contrast
 //     against each of the six play backdrops it may fly over.
 //
-//   velmora-look [--check] [--sheet OUT.png] [DATA_DIR [SETTINGS]]
+//   velmora-look [--check] [--sheet OUT.png] [--only PART] [DATA_DIR [SETTINGS]]
 //                (defaults: resources/data, velmora.ini)
 //
 // --check exits with 1 when a picture breaks a limit (characters: at most 10 % washed, at least
-// 60 % kept; shots and items: 50 % and 30 %; hit flashes are free) or when shots can be
-// mistaken for each other or for the backdrop. --sheet writes every measured picture before
-// and after the glow side by side.
+// 60 % kept; shots and items: 50 % and 30 %; hit flashes and the lasers' beams are free) or when
+// shots can be mistaken for each other or for the backdrop. --sheet writes every measured picture
+// before and after the glow side by side; --only measures just the pictures whose name holds PART.
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
@@ -49,9 +49,9 @@ using kit::screen::Pixels;
 
 constexpr int kOpaqueAlpha = 128;
 constexpr int kWhite = 250;
-// A pixel whose glow is at least this bright (0..255, weighted like the eye) is part of what a
-// player sees of a shot.
-constexpr double kGlowingLuma = 64.0;
+// A pixel whose brightest channel glows at least this bright is part of what a player sees of a
+// shot (the brightest channel, not the eye's brightness, so that red and blue count as green).
+constexpr int kGlowing = 128;
 
 constexpr double kCharacterWashed = 0.10;
 constexpr double kCharacterKept = 0.60;
@@ -59,9 +59,9 @@ constexpr double kShotWashed = 0.50;
 constexpr double kShotKept = 0.30;
 // Shots the player must avoid and shots or items he wants are this far apart in hue (degrees)
 constexpr double kHueApart = 60.0;
-// ... and the player's own shots differ this much in shape (1 - the best overlap of the two
-// glowing areas, centred, turned by quarter turns).
-constexpr double kShapeApart = 0.25;
+// ... and the player's own shots differ this much in shape: in how drawn out their glow is (the
+// long axis over the short one).
+constexpr double kShapeApart = 0.4;
 // Contrast ratio of a shot's glowing area against the backdrop's bright lines (as for text on
 // a screen: 1 is none, 21 is white on black).
 constexpr double kContrast = 3.0;
@@ -78,7 +78,10 @@ struct LaserLook {
 constexpr LaserLook kLasers[] = {{"Laser (gunner)", 24, 255, 240, 200},
                                  {"Laser (Titan)", 40, 255, 120, 120}};
 
-enum class Kind { kCharacter, kFlash, kShot, kItem };
+// Beams are measured but held to no limit: the beam picture is also the white band behind
+// single-line captions, so it stays white, and a beam wide as a character drawn twice (the
+// second time added) is white-hot under any picture the band could still use.
+enum class Kind { kCharacter, kFlash, kShot, kItem, kBeam };
 
 const char* KindName(Kind kind) {
   switch (kind) {
@@ -90,6 +93,8 @@ const char* KindName(Kind kind) {
       return "shot";
     case Kind::kItem:
       return "item";
+    case Kind::kBeam:
+      return "beam";
   }
   return "";
 }
@@ -106,7 +111,7 @@ double Saturation(Rgb c) {
   const int lo = std::min({c.r, c.g, c.b});
   return hi == 0 ? 0.0 : static_cast<double>(hi - lo) / hi;
 }
-double Luma(Rgb c) { return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b; }
+bool Glowing(Rgb c) { return std::max({c.r, c.g, c.b}) >= kGlowing; }
 double Hue(Rgb c) {
   const int hi = std::max({c.r, c.g, c.b});
   const int lo = std::min({c.r, c.g, c.b});
@@ -253,7 +258,7 @@ Glow GlowOf(const Pixels& after, int width, int height) {
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       const Rgb c = RgbOf(after.At(x, y));
-      if (Luma(c) < kGlowingLuma) continue;
+      if (!Glowing(c)) continue;
       points.emplace_back(x, y);
       sx += x;
       sy += y;
@@ -273,39 +278,23 @@ Glow GlowOf(const Pixels& after, int width, int height) {
   return glow;
 }
 
-// 1 - the best overlap (intersection over union) of two glowing areas turned by quarter turns.
-double ShapeDistance(const Glow& a, const Glow& b) {
-  if (a.area.empty() || b.area.empty()) return 1.0;
-  constexpr int kSpan = 512;
-  std::vector<uint8_t> grid(kSpan * kSpan, 0);
-  const auto cell = [&](int x, int y) -> uint8_t* {
-    x += kSpan / 2;
-    y += kSpan / 2;
-    if (x < 0 || y < 0 || x >= kSpan || y >= kSpan) return nullptr;
-    return &grid[static_cast<size_t>(y) * kSpan + x];
-  };
-  double best = 0;
-  for (int turn = 0; turn < 4; ++turn) {
-    std::fill(grid.begin(), grid.end(), 0);
-    long in_a = 0;
-    for (auto [x, y] : a.area) {
-      for (int i = 0; i < turn; ++i) std::tie(x, y) = std::make_pair(-y, x);
-      if (uint8_t* p = cell(x, y)) {
-        *p = 1;
-        ++in_a;
-      }
-    }
-    long both = 0, in_b = 0;
-    for (const auto& [x, y] : b.area) {
-      if (uint8_t* p = cell(x, y)) {
-        ++in_b;
-        if (*p != 0) ++both;
-      }
-    }
-    const long either = in_a + in_b - both;
-    if (either > 0) best = std::max(best, static_cast<double>(both) / either);
+// How drawn out a glowing area is: the ratio of its long axis to its short one (from its second
+// moments), 1 for a round one.
+double Elongation(const Glow& glow) {
+  if (glow.area.empty()) return 1.0;
+  double xx = 0, yy = 0, xy = 0;
+  for (const auto& [x, y] : glow.area) {
+    xx += static_cast<double>(x) * x;
+    yy += static_cast<double>(y) * y;
+    xy += static_cast<double>(x) * y;
   }
-  return 1.0 - best;
+  const double n = static_cast<double>(glow.area.size());
+  xx /= n;
+  yy /= n;
+  xy /= n;
+  const double mid = (xx + yy) / 2, spread = std::sqrt((xx - yy) * (xx - yy) / 4 + xy * xy);
+  const double small = mid - spread;
+  return small <= 0 ? 99.0 : std::sqrt((mid + spread) / small);
 }
 
 std::string IdOf(int handle, const CSVData& pictures) {
@@ -361,8 +350,8 @@ void AddShots(const CSVData& bullets, std::map<std::string, bool>* shot_sets,
     }
     (*shot_sets)[row[2]] = true;
     const int cell = set->units()[0]->graphics[1];
-    const int r = static_cast<int>((colour >> 16) & 0xFF), g = static_cast<int>((colour >> 8) & 0xFF),
-              b = static_cast<int>(colour & 0xFF);
+    const int r = static_cast<int>((colour >> 16) & 0xFF),
+              g = static_cast<int>((colour >> 8) & 0xFF), b = static_cast<int>(colour & 0xFF);
     Subject s;
     s.name = row[0];
     s.kind = Kind::kShot;
@@ -395,7 +384,7 @@ void AddLasers(std::vector<Subject>* subjects) {
     for (int i = 0; i <= laser->fade() + 1; ++i) laser->Update();
     Subject s;
     s.name = look.name;
-    s.kind = Kind::kShot;
+    s.kind = Kind::kBeam;
     s.enemy = true;
     s.cells.push_back([laser] { laser->Draw(); });
     s.plain.push_back([laser] { laser->Draw(); });
@@ -420,14 +409,14 @@ struct Result {
   Glow glow;                  // shots and items: of the first cell
   double min_contrast = 0.0;  // shots and items: over the backdrops
   int worst_backdrop = 0;
-  Pixels before, after;       // of the first cell, for the sheet
+  Pixels before, after;  // of the first cell, for the sheet
 };
 
 // Contrast of the shot's glowing area over each backdrop against the backdrop's bright lines.
 void MeasureContrast(Look& look, const Subject& s, const Pixels& alone, Result* r) {
   std::vector<size_t> area;
   for (size_t i = 0; i < alone.argb.size(); ++i) {
-    if (Luma(RgbOf(alone.argb[i])) >= kGlowingLuma) area.push_back(i);
+    if (Glowing(RgbOf(alone.argb[i]))) area.push_back(i);
   }
   r->min_contrast = 21.0;
   if (area.empty()) {
@@ -478,9 +467,11 @@ Result Measure(Look& look, const Subject& s, bool with_glow_figures) {
 // Writes every result's first cell, before and after the glow, as tiles of a sheet.
 bool WriteSheet(const std::vector<Result>& results, int width, int height, const char* path) {
   constexpr int kTile = 112;
-  constexpr int kColumns = 6;  // pairs a row
+  constexpr int kZoom = 2;
+  constexpr int kColumns = 4;  // pairs a row
   const int rows = (static_cast<int>(results.size()) + kColumns - 1) / kColumns;
-  const kit::Handle sheet = kit::screen::NewScreen(kColumns * 2 * kTile, rows * kTile, false);
+  const kit::Handle sheet =
+      kit::screen::NewScreen(kColumns * 2 * kTile * kZoom, rows * kTile * kZoom, false);
   if (sheet < 0) return false;
   kit::draw::SetTarget(sheet);
   kit::draw::ClearTarget();
@@ -502,7 +493,8 @@ bool WriteSheet(const std::vector<Result>& results, int width, int height, const
         }
       }
       const kit::Handle picture = kit::screen::FromPixels(tile);
-      kit::draw::Picture((col * 2 + side) * kTile, row * kTile, picture, false);
+      const int x = (col * 2 + side) * kTile * kZoom, y = row * kTile * kZoom;
+      kit::draw::PictureStretched(x, y, x + kTile * kZoom, y + kTile * kZoom, picture, false);
       kit::screen::Free(picture);
     }
   }
@@ -530,21 +522,21 @@ int Report(Look& look, const std::vector<Subject>& subjects, Checker& checker,
   std::vector<Result> results;
   std::printf("%-22s %-10s %5s %8s %6s\n", "picture", "kind", "cells", "washed", "kept");
   for (const Subject& s : subjects) {
-    const bool shot = s.kind == Kind::kShot || s.kind == Kind::kItem;
+    const bool shot = s.kind == Kind::kShot || s.kind == Kind::kItem || s.kind == Kind::kBeam;
     results.push_back(Measure(look, s, shot));
     const Figures& f = results.back().figures;
     std::printf("%-22s %-10s %5zu %6.1f %% %4.0f %%\n", s.name.c_str(), KindName(s.kind),
                 s.cells.size(), 100 * f.WashedShare(), 100 * f.KeptShare());
     const double washed = s.kind == Kind::kCharacter ? kCharacterWashed : kShotWashed;
     const double kept = s.kind == Kind::kCharacter ? kCharacterKept : kShotKept;
-    if (s.kind == Kind::kFlash) continue;
+    if (s.kind == Kind::kFlash || s.kind == Kind::kBeam) continue;
     if (f.opaque == 0) {
       checker.Fail("%s has no opaque pixel to measure", s.name.c_str());
       continue;
     }
     if (f.WashedShare() > washed) {
-      checker.Fail("%s: %.1f %% of its opaque pixels wash to white (at most %.0f %%)", s.name.c_str(),
-                   100 * f.WashedShare(), 100 * washed);
+      checker.Fail("%s: %.1f %% of its opaque pixels wash to white (at most %.0f %%)",
+                   s.name.c_str(), 100 * f.WashedShare(), 100 * washed);
     }
     if (f.KeptShare() < kept) {
       checker.Fail("%s keeps %.0f %% of its colour saturation (at least %.0f %%)", s.name.c_str(),
@@ -552,20 +544,28 @@ int Report(Look& look, const std::vector<Subject>& subjects, Checker& checker,
     }
   }
 
-  std::printf("\n%-22s %5s %6s %9s   %s\n", "shot or item", "hue", "area", "contrast",
+  std::printf("\n%-22s %5s %9s %5s %9s   %s\n", "shot or item", "hue", "glows", "long", "contrast",
               "(the lowest over the backdrops)");
   const Result* player_shot = nullptr;
   const Result* ball = nullptr;
   for (const Result& r : results) {
     const Subject& s = *r.subject;
-    if (s.kind != Kind::kShot && s.kind != Kind::kItem) continue;
+    if (s.kind != Kind::kShot && s.kind != Kind::kItem && s.kind != Kind::kBeam) continue;
     if (s.name == "PlayerBullet") player_shot = &r;
     if (s.kind == Kind::kItem && s.name.rfind("EnergyBall", 0) == 0) ball = &r;
-    std::printf("%-22s %5.0f %6zu %7.1f:1  backdrop %d\n", s.name.c_str(), r.glow.hue,
-                r.glow.area.size(), r.min_contrast, r.worst_backdrop);
+    int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    for (const auto& [x, y] : r.glow.area) {
+      x0 = std::min(x0, x);
+      x1 = std::max(x1, x);
+      y0 = std::min(y0, y);
+      y1 = std::max(y1, y);
+    }
+    const std::string size = std::to_string(x1 - x0 + 1) + " x " + std::to_string(y1 - y0 + 1);
+    std::printf("%-22s %5.0f %9s %5.2f %7.1f:1  backdrop %d\n", s.name.c_str(), r.glow.hue,
+                size.c_str(), Elongation(r.glow), r.min_contrast, r.worst_backdrop);
     if (r.min_contrast < kContrast) {
-      checker.Fail("%s stands out from a backdrop at a contrast of %.1f (at least %.1f)", s.name.c_str(),
-                   r.min_contrast, kContrast);
+      checker.Fail("%s stands out from a backdrop at a contrast of %.1f (at least %.1f)",
+                   s.name.c_str(), r.min_contrast, kContrast);
     }
   }
 
@@ -574,18 +574,19 @@ int Report(Look& look, const std::vector<Subject>& subjects, Checker& checker,
   for (const Result& r : results) {
     if (!r.subject->enemy) continue;
     const double hue_player = player_shot ? HueDistance(r.glow.hue, player_shot->glow.hue) : 0;
-    const double shape_player = player_shot ? ShapeDistance(r.glow, player_shot->glow) : 0;
+    const double shape_player =
+        player_shot ? std::fabs(Elongation(r.glow) - Elongation(player_shot->glow)) : 0;
     const double hue_ball = ball ? HueDistance(r.glow.hue, ball->glow.hue) : 0;
-    std::printf("%-22s %16.0f° %18.2f %15.0f°\n", r.subject->name.c_str(), hue_player,
-                shape_player, hue_ball);
+    std::printf("%-22s %16.0f° %18.2f %15.0f°\n", r.subject->name.c_str(), hue_player, shape_player,
+                hue_ball);
     const char* name = r.subject->name.c_str();
     if (player_shot && hue_player < kHueApart) {
       checker.Fail("%s glows %.0f degrees of hue from the player's shot (at least %.0f)", name,
                    hue_player, kHueApart);
     }
     if (player_shot && shape_player < kShapeApart) {
-      checker.Fail("%s glows in the player's shot's shape (apart by %.2f, at least %.2f)", name,
-                   shape_player, kShapeApart);
+      checker.Fail("%s glows in the player's shot's shape (drawn out %.2f apart, at least %.2f)",
+                   name, shape_player, kShapeApart);
     }
     if (ball && hue_ball < kHueApart) {
       checker.Fail("%s glows %.0f degrees of hue from the energy ball (at least %.0f)", name,
@@ -621,15 +622,19 @@ bool GlowIsMeasured(Look& look) {
 int main(int argc, char** argv) {
   bool check = false;
   const char* sheet = nullptr;
+  std::string only;
   std::vector<std::string> rest;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--check") == 0) {
       check = true;
     } else if (std::strcmp(argv[i], "--sheet") == 0 && i + 1 < argc) {
       sheet = argv[++i];
+    } else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
+      only = argv[++i];
     } else if (argv[i][0] == '-') {
       std::fprintf(stderr,
-                   "usage: velmora-look [--check] [--sheet OUT.png] [DATA_DIR [SETTINGS]]\n");
+                   "usage: velmora-look [--check] [--sheet OUT.png] [--only PART] [DATA_DIR "
+                   "[SETTINGS]]\n");
       return 2;
     } else {
       rest.push_back(argv[i]);
@@ -678,6 +683,17 @@ int main(int argc, char** argv) {
   AddPlainPicture("Beacon", Kind::kItem, &others);
   subjects.insert(subjects.begin(), others.begin(), others.end());
   AddLasers(&subjects);
+  if (!only.empty()) {
+    // The shots are compared with the player's shot and the energy ball: those stay.
+    std::vector<Subject> chosen;
+    for (Subject& s : subjects) {
+      if (s.name.find(only) != std::string::npos || s.name == "PlayerBullet" ||
+          s.name == "EnergyBallGraph") {
+        chosen.push_back(std::move(s));
+      }
+    }
+    subjects = std::move(chosen);
+  }
 
   Look look(width, height);
   Checker checker;
