@@ -6,7 +6,8 @@
 //   - for every shot kind: the hue of its glow, the shape of its glowing area, and its contrast
 //     against each of the six play backdrops it may fly over.
 //
-//   velmora-look [--check] [--sheet OUT.png] [--only PART] [DATA_DIR [SETTINGS]]
+//   velmora-look [--check] [--sheet OUT.png] [--pictures DIR] [--only PART]
+//                [DATA_DIR [SETTINGS]]
 //                (defaults: resources/data, velmora.ini)
 //
 // --check exits with 1 when a picture breaks a limit (characters: at most 10 % washed, at least
@@ -148,6 +149,7 @@ struct Subject {
   std::vector<std::function<void()>> cells;  // as the game draws them
   std::vector<std::function<void()>> plain;  // the same, plain (alpha kept)
   bool enemy = false;                        // a shot the player must avoid
+  int width = 0, height = 0;                 // of a cell
 };
 
 struct Figures {
@@ -322,6 +324,7 @@ void AddActionPictures(const CSVData& actions, const CSVData& pictures,
       Subject s;
       s.name = IdOf(unit->graphics[0], pictures);
       s.kind = item ? Kind::kItem : unit->name == "attacked" ? Kind::kFlash : Kind::kCharacter;
+      if (unit->frame_count >= 1) kit::screen::Size(unit->graphics[1], &s.width, &s.height);
       for (int i = 1; i <= unit->frame_count; ++i) {
         s.cells.push_back(DrawCellAt(unit->graphics[i]));
         s.plain.push_back(DrawCellAt(unit->graphics[i]));
@@ -356,6 +359,7 @@ void AddShots(const CSVData& bullets, std::map<std::string, bool>* shot_sets,
     s.name = row[0];
     s.kind = Kind::kShot;
     s.enemy = row[0] != "PlayerBullet";
+    kit::screen::Size(cell, &s.width, &s.height);
     s.cells.push_back([=] {
       if (mode != kit::draw::kBlendNone) kit::draw::SetBlend(mode, param);
       if (r < 255 || g < 255 || b < 255) kit::draw::SetBrightness(r, g, b);
@@ -398,6 +402,7 @@ void AddPlainPicture(const char* id, Kind kind, std::vector<Subject>* subjects) 
   Subject s;
   s.name = id;
   s.kind = kind;
+  kit::screen::Size(picture, &s.width, &s.height);
   s.cells.push_back(DrawCellAt(picture));
   s.plain.push_back(DrawCellAt(picture));
   subjects->push_back(std::move(s));
@@ -504,6 +509,51 @@ bool WriteSheet(const std::vector<Result>& results, int width, int height, const
   return saved == 0;
 }
 
+// Writes each result's first cell as the glow shows it, cut to the cell, into DIR/<name>.png,
+// its light as its alpha so that it can be laid over any dark page; cells under 96 pixels are
+// doubled (pixel for pixel).
+bool WritePictures(const std::vector<Result>& results, int width, int height,
+                   const std::string& dir) {
+  for (const Result& r : results) {
+    const Subject& s = *r.subject;
+    if (s.width <= 0 || s.height <= 0 || r.after.argb.empty() || s.kind == Kind::kBeam) continue;
+    const int zoom = std::max(s.width, s.height) < 96 ? 2 : 1;
+    Pixels cell;
+    cell.width = s.width;
+    cell.height = s.height;
+    cell.argb.resize(static_cast<size_t>(s.width) * s.height);
+    for (int y = 0; y < s.height; ++y) {
+      for (int x = 0; x < s.width; ++x) {
+        const int sx = width / 2 - s.width / 2 + x, sy = height / 2 - s.height / 2 + y;
+        const Rgb c = sx >= 0 && sy >= 0 && sx < width && sy < height ? RgbOf(r.after.At(sx, sy))
+                                                                      : Rgb{0, 0, 0};
+        const int light = std::max({c.r, c.g, c.b});
+        const auto full = [light](int v) {
+          return static_cast<uint32_t>(light == 0 ? 0 : std::min(255, v * 255 / light));
+        };
+        cell.argb[static_cast<size_t>(y) * s.width + x] =
+            (static_cast<uint32_t>(light) << 24) | (full(c.r) << 16) | (full(c.g) << 8) | full(c.b);
+      }
+    }
+    const kit::Handle picture = kit::screen::FromPixels(cell);
+    const kit::Handle out = kit::screen::NewScreen(s.width * zoom, s.height * zoom, true);
+    kit::draw::SetTarget(out);
+    kit::draw::ClearTarget();
+    kit::draw::SetFilter(kit::draw::kNearest);
+    kit::draw::PictureStretched(0, 0, s.width * zoom, s.height * zoom, picture, true);
+    const std::string path = dir + "/" + s.name + ".png";
+    const int saved = kit::screen::SavePng(out, path.c_str());
+    kit::draw::SetTarget(kit::kBackBuffer);
+    kit::screen::Free(out);
+    kit::screen::Free(picture);
+    if (saved != 0) {
+      std::fprintf(stderr, "velmora-look: cannot write %s\n", path.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
 struct Checker {
   int failures = 0;
   __attribute__((format(printf, 2, 3))) void Fail(const char* format, ...) {
@@ -518,7 +568,7 @@ struct Checker {
 };
 
 int Report(Look& look, const std::vector<Subject>& subjects, Checker& checker,
-           const char* sheet_path) {
+           const char* sheet_path, const char* pictures_dir) {
   std::vector<Result> results;
   std::printf("%-22s %-10s %5s %8s %6s\n", "picture", "kind", "cells", "washed", "kept");
   for (const Subject& s : subjects) {
@@ -600,6 +650,10 @@ int Report(Look& look, const std::vector<Subject>& subjects, Checker& checker,
     std::fprintf(stderr, "velmora-look: cannot write %s\n", sheet_path);
     return 1;
   }
+  if (pictures_dir != nullptr &&
+      !WritePictures(results, look.width(), look.height(), pictures_dir)) {
+    return 1;
+  }
   return 0;
 }
 
@@ -622,6 +676,7 @@ bool GlowIsMeasured(Look& look) {
 int main(int argc, char** argv) {
   bool check = false;
   const char* sheet = nullptr;
+  const char* pictures_dir = nullptr;
   std::string only;
   std::vector<std::string> rest;
   for (int i = 1; i < argc; ++i) {
@@ -629,12 +684,14 @@ int main(int argc, char** argv) {
       check = true;
     } else if (std::strcmp(argv[i], "--sheet") == 0 && i + 1 < argc) {
       sheet = argv[++i];
+    } else if (std::strcmp(argv[i], "--pictures") == 0 && i + 1 < argc) {
+      pictures_dir = argv[++i];
     } else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
       only = argv[++i];
     } else if (argv[i][0] == '-') {
       std::fprintf(stderr,
-                   "usage: velmora-look [--check] [--sheet OUT.png] [--only PART] [DATA_DIR "
-                   "[SETTINGS]]\n");
+                   "usage: velmora-look [--check] [--sheet OUT.png] [--pictures DIR] [--only PART] "
+                   "[DATA_DIR [SETTINGS]]\n");
       return 2;
     } else {
       rest.push_back(argv[i]);
@@ -706,7 +763,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "velmora-look: the glow did not wash a white disc out\n");
       ++checker.failures;
     }
-    code = Report(look, subjects, checker, sheet);
+    code = Report(look, subjects, checker, sheet, pictures_dir);
   }
   files.RemoveAllLoaders();
   kit::win::Stop();
