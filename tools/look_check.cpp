@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "app/init_funcs.h"
-#include "app/screen_manager.h"
+#include "app/scenes/screen_manager.h"
 #include "game/back_ground.h"
 #include "game/camera2d.h"
 #include "kit/draw.h"
