@@ -13,7 +13,9 @@
 // --check exits with 1 when a picture breaks a limit (characters: at most 10 % washed, at least
 // 60 % kept; shots and items: 50 % and 30 %; hit flashes and the lasers' beams are free) or when
 // shots can be mistaken for each other or for the backdrop. --sheet writes every measured picture
-// before and after the glow side by side; --only measures just the pictures whose name holds PART.
+// before and after the glow side by side; --pictures writes each one's first cell as the glow
+// shows it, its light as its alpha (the manual's pictures of the cast); --only measures just the
+// pictures whose name holds PART.
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
@@ -25,7 +27,6 @@
 #include <string>
 #include <vector>
 
-#include "app/init_funcs.h"
 #include "app/scenes/screen_manager.h"
 #include "game/back_ground.h"
 #include "game/camera2d.h"
@@ -48,6 +49,7 @@ namespace {
 
 using kit::screen::Pixels;
 
+// A pixel a picture covers at least this much (of 255) is one of its opaque pixels.
 constexpr int kOpaqueAlpha = 128;
 constexpr int kWhite = 250;
 // A pixel whose brightest channel glows at least this bright is part of what a player sees of a
