@@ -54,15 +54,18 @@ int LoadLuaBuffer(lua_State* state, const std::string& name) {
   if (state == nullptr) return kNoTarget;
   return WithFile(name, [state, &name](const trevok::File& file) {
     // Only source is loaded: compiled chunks bypass Lua's checks and can break the game's
-    // memory, and a script is never shipped compiled.
-    if (BytesOf(file).substr(0, std::strlen(LUA_SIGNATURE)) == LUA_SIGNATURE) {
+    // memory, and a script is never shipped compiled. Lua takes any text whose first byte is
+    // the signature's for a compiled chunk, so that byte is refused, before and after decoding
+    // (which drops a byte order mark).
+    const std::string source = text::DecodeResourceText(BytesOf(file));
+    if (BytesOf(file).substr(0, 1) == std::string_view(LUA_SIGNATURE, 1) ||
+        source.compare(0, 1, LUA_SIGNATURE, 1) == 0) {
       Log("FileLoadFuncs::LoadLuaBuffer コンパイル済みのチャンクは読み込めません。(%s)\n",
           name.c_str());
       // Left on the stack like any load error, for the caller to report.
       lua_pushfstring(state, "%s: compiled chunks are not loaded", name.c_str());
       return kLuaSyntaxError;
     }
-    const std::string source = text::DecodeResourceText(BytesOf(file));
     switch (luaL_loadbuffer(state, source.data(), source.size(), name.c_str())) {
       case 0:
         return kOk;

@@ -1,9 +1,7 @@
 #include "script/script_states.h"
 
-#include <lauxlib.h>
-#include <lualib.h>
-
 #include "script/script_api.h"
+#include "script/script_sandbox.h"
 
 namespace script_states {
 
@@ -11,12 +9,9 @@ namespace {
 
 using script_api::StateKind;
 
-lua_State* NewState() {
-  lua_State* state = luaL_newstate();
-  // Movers and events are coroutines: the scripts need the coroutine library with the others.
-  luaL_openlibs(state);
-  return state;
-}
+// Movers and events are coroutines: the sandbox keeps the coroutine library with the strings,
+// tables and maths the scripts use.
+lua_State* NewState(const char* name) { return script_sandbox::NewState(name); }
 
 // What the event and initializer states share: characters, objects and the values that place
 // them. Vector2D and the list come before Object, whose moves take them, and Object before
@@ -34,7 +29,7 @@ void RegisterStageClasses(lua_State* state, StateKind kind) {
 }  // namespace
 
 lua_State* CreateMoverState() {
-  lua_State* state = NewState();
+  lua_State* state = NewState("mover");
   script_api::RegisterVector2D(state);
   script_api::RegisterVectorList(state, "vector");
   script_api::RegisterObject(state, StateKind::kMover);
@@ -46,20 +41,20 @@ lua_State* CreateMoverState() {
 }
 
 lua_State* CreateTriggerState() {
-  lua_State* state = NewState();
+  lua_State* state = NewState("trigger");
   script_api::RegisterGame(state, StateKind::kTrigger);
   script_api::RegisterGameSystem(state);
   return state;
 }
 
 lua_State* CreateEventState() {
-  lua_State* state = NewState();
+  lua_State* state = NewState("event");
   RegisterStageClasses(state, StateKind::kEvent);
   return state;
 }
 
 lua_State* CreateInitializerState() {
-  lua_State* state = NewState();
+  lua_State* state = NewState("initializer");
   RegisterStageClasses(state, StateKind::kInitializer);
   return state;
 }

@@ -1,5 +1,6 @@
-// The registration routines of the game's Lua states: each makes a new state with the
-// standard libraries and the part of the script API its scripts use. The caller owns it.
+// The registration routines of the game's Lua states: each makes a new state in the script
+// sandbox (script_sandbox.h) with the part of the script API its scripts use. The caller owns
+// it.
 #pragma once
 
 #include <lua.h>
