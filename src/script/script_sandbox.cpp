@@ -15,6 +15,8 @@ namespace script_sandbox {
 
 namespace {
 
+int watch_period = kWatchPeriod;
+
 // Everything the allocator, the watchdog and the game's entries share for one state. It lives
 // as long as the state's memory: the allocator frees it with the state's last block.
 struct Sandbox {
@@ -84,8 +86,8 @@ void Watch(lua_State* state, lua_Debug* hooked) {
   box->used += lua_gethookcount(state);
   if (box->used <= kInstructionBudget) {
     // A coroutine left looking at every instruction by a stopped call goes back to the period.
-    if (lua_gethookcount(state) != kWatchPeriod) {
-      lua_sethook(state, &Watch, LUA_MASKCOUNT, kWatchPeriod);
+    if (lua_gethookcount(state) != watch_period) {
+      lua_sethook(state, &Watch, LUA_MASKCOUNT, watch_period);
     }
     return;
   }
@@ -167,11 +169,14 @@ void RefuseLibrary(lua_State* state, const char* library) {
 }
 
 void LogBinaryChunk(lua_State* state, const char* loader) {
-  luaL_where(state, 1);
+  lua_Debug frame;
+  std::string place = "?";
+  if (lua_getstack(state, 1, &frame) && lua_getinfo(state, "Sl", &frame)) {
+    place = std::string(frame.short_src) + ":" + std::to_string(frame.currentline);
+  }
   Sandbox* box = SandboxOf(state);
   Log("Luaステート\"%s\"の%sにコンパイル済みのチャンクが渡されたため、読み込みませんでした。(%s)\n",
-      box != nullptr ? box->name.c_str() : "?", loader, lua_tostring(state, -1));
-  lua_pop(state, 1);
+      box != nullptr ? box->name.c_str() : "?", loader, place.c_str());
 }
 
 int RefuseBinary(lua_State* state, const char* loader) {
@@ -413,9 +418,11 @@ lua_State* NewState(const char* name) {
   });
   OpenLibraries(state);
   // Threads inherit the hook of the thread that makes them, so every coroutine is watched.
-  lua_sethook(state, &Watch, LUA_MASKCOUNT, kWatchPeriod);
+  lua_sethook(state, &Watch, LUA_MASKCOUNT, watch_period);
   return state;
 }
+
+void SetWatchPeriod(int period) { watch_period = period > 0 ? period : kWatchPeriod; }
 
 Usage GetUsage(lua_State* state) {
   Usage usage;
@@ -437,7 +444,7 @@ Entry::Entry(lua_State* state, const char* entry) : state_(state) {
   box->used = 0;
   box->stopped = false;
   box->memory_logged = false;
-  lua_sethook(box->main, &Watch, LUA_MASKCOUNT, kWatchPeriod);
+  lua_sethook(box->main, &Watch, LUA_MASKCOUNT, watch_period);
 }
 
 Entry::~Entry() {

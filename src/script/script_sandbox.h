@@ -25,19 +25,23 @@
 namespace script_sandbox {
 
 // Instructions one call from the game may run, coroutines it resumes included. The shipped
-// stage's busiest call runs about 51 000 and its busiest frame about 160 000 (see the
-// README): this is some 400 times the first and stops an endless loop within a tenth of a
-// second.
+// stage's busiest call runs about 200 and its busiest frame about 1 100, all calls together
+// (the soak's count, see the README): this leaves a stage author room for a hundred thousand
+// times that, and still stops an endless loop in a few hundredths of a second.
 constexpr long long kInstructionBudget = 20'000'000;
 // The watchdog looks every this many instructions of a thread.
 constexpr int kWatchPeriod = 1000;
-// Bytes a state may hold. The shipped stage's largest state peaks under 300 KB.
+// Bytes a state may hold. The shipped stage's largest state peaks at about 225 KB.
 constexpr size_t kMemoryLimit = size_t{64} << 20;
 // Room a state gets past the cap once it has been refused, so that the script's own error
 // handling (a message, a log line) can still run; closed again when the call returns.
 constexpr size_t kMemoryReserve = size_t{4} << 20;
 // Repetitions and captures a pattern may hold: each is a level of the matcher's recursion.
 constexpr int kMostPatternItems = 256;
+
+// For tools that measure the scripts: the watchdog looks at every `period`-th instruction of
+// the states made from now on (1 counts them exactly, at a cost in speed).
+void SetWatchPeriod(int period);
 
 // A new state with the libraries above, the watchdog and the cap; `name` ("mover", "event",
 // ...) names it in the log. Close it with lua_close as any state.
