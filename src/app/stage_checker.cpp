@@ -867,7 +867,11 @@ void StageChecker::CheckLuaMessages(lua_State* event_state) {
           if (!EvaluateNumber(event_state, args[place], &value)) continue;
           const int line = static_cast<int>(index) + 1;
           if (!(value > -2147483649.0 && value < 2147483648.0)) {
-            Report(file, line, "message number" + args[place] + " is out of range");
+            const std::string& text = args[place];
+            const size_t first = text.find_first_not_of(" \t");
+            Report(file, line,
+                   "message number " + text.substr(first, text.find_last_not_of(" \t") - first + 1) +
+                       " is out of range");
             continue;
           }
           const int number = static_cast<int>(value);
@@ -950,8 +954,8 @@ void StageChecker::CheckRemovedNames() {
 }
 
 void StageChecker::CheckLuaTriggerNames(lua_State* trigger_state) {
-  // Triggers, messages and waves the event and initializer scripts name outright: a typing
-  // error there would only show when the game reaches the line.
+  // Triggers and waves the event and initializer scripts name outright: a typing error there
+  // would only show when the game reaches the line.
   const bool can_ask = IsFunction(trigger_state, "CheckTriggerNameExistence");
   for (const char* file : {kEventFile, kInitializerFile, kCoroutineFile}) {
     std::string text;

@@ -10,7 +10,12 @@ namespace {
 
 bool Allow(size_t alive, int most, const char* what, const char* method, long* refused) {
   if (alive < static_cast<size_t>(most)) return true;
-  if ((*refused)++ % kLogEvery == 0) {
+  // The 1st, 10th, 100th... refusal: a script that keeps asking every frame does not bury the
+  // log, and the count still shows how hard it asks.
+  ++*refused;
+  long power = 1;
+  while (power * 10 <= *refused) power *= 10;
+  if (*refused == power) {
     Log("スクリプトによる%sの作成を拒否しました。上限(%d)に達しています。(%s,拒否%ld回目)\n", what,
         most, method, *refused);
   }

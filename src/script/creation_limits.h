@@ -1,7 +1,7 @@
 // How much of the world the scripts may make. A mover that makes two enemies, each making two
 // more, or one that fires every frame without end, would otherwise grow the world until the
 // game stalls: past these counts the script's request answers as a failed one (-1) and the log
-// says why, now and then rather than on every refused request.
+// says why, at the 1st, 10th, 100th... refusal rather than at every one.
 #pragma once
 
 namespace creation_limits {
@@ -10,8 +10,6 @@ namespace creation_limits {
 // the frame bench plays 300 enemies.
 constexpr int kMostCharacters = 2048;
 constexpr int kMostLasers = 256;
-// The first refusal is logged, then every this many.
-constexpr long kLogEvery = 1000;
 
 // Whether a script may make one more character (enemy, bullet, event character); `method`
 // names the request in the log line of a refusal.
