@@ -221,8 +221,9 @@ class SoakHooks : public FrameHooks {
 
 void PrintScripts(const SoakHooks& hooks) {
   FILE* out = bench::Out();
-  std::fprintf(out, "scripts: the busiest frame ran %lld instructions (frame %ld); budget of a call %lld\n",
-               hooks.busiest_frame(), hooks.busiest_frame_at(), script_sandbox::kInstructionBudget);
+  std::fprintf(
+      out, "scripts: the busiest frame ran %lld instructions (frame %ld); budget of a call %lld\n",
+      hooks.busiest_frame(), hooks.busiest_frame_at(), script_sandbox::kInstructionBudget);
   for (const auto& [name, state] : bench::ScriptStates()) {
     const script_sandbox::Usage usage = script_sandbox::GetUsage(state);
     std::fprintf(out, "scripts: %-11s peak %6zu KB, busiest call %8lld instructions (%s)\n", name,
@@ -392,7 +393,9 @@ bool Judge(const SoakHooks& hooks) {
 int main(int argc, char** argv) {
   Options options;
   if (!Parse(argc, argv, options)) {
-    std::fprintf(stderr, "usage: soak [--frames N] [--every N] [--seed N] [--size WxH] [--count-scripts 1]\n");
+    std::fprintf(
+        stderr,
+        "usage: soak [--frames N] [--every N] [--seed N] [--size WxH] [--count-scripts 1]\n");
     return 2;
   }
   std::fflush(stdout);

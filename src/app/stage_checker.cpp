@@ -778,8 +778,10 @@ std::vector<std::pair<size_t, std::string>> FreeNames(const std::string& code) {
   for (size_t i = 0; i < code.size(); ++i) {
     const char c = code[i];
     if (quote != 0) {
-      if (c == '\\') ++i;
-      else if (c == quote) quote = 0;
+      if (c == '\\')
+        ++i;
+      else if (c == quote)
+        quote = 0;
       continue;
     }
     if (c == '"' || c == '\'') {
@@ -813,9 +815,8 @@ bool FunctionDefinition(const std::string& code, std::string* name,
     std::stringstream list(code.substr(open + 1, close - open - 1));
     for (std::string p; std::getline(list, p, ',');) {
       const size_t first = p.find_first_not_of(" \t");
-      parameters->push_back(first == std::string::npos
-                                ? ""
-                                : p.substr(first, p.find_last_not_of(" \t") - first + 1));
+      parameters->push_back(
+          first == std::string::npos ? "" : p.substr(first, p.find_last_not_of(" \t") - first + 1));
     }
     return true;
   }
@@ -870,7 +871,8 @@ void StageChecker::CheckLuaMessages(lua_State* event_state) {
             const std::string& text = args[place];
             const size_t first = text.find_first_not_of(" \t");
             Report(file, line,
-                   "message number " + text.substr(first, text.find_last_not_of(" \t") - first + 1) +
+                   "message number " +
+                       text.substr(first, text.find_last_not_of(" \t") - first + 1) +
                        " is out of range");
             continue;
           }

@@ -22,7 +22,8 @@ struct StateClasses {
 };
 
 int CollectClasses(lua_State* state) {
-  if (auto* classes = static_cast<StateClasses*>(lua_touserdata(state, 1))) classes->~StateClasses();
+  if (auto* classes = static_cast<StateClasses*>(lua_touserdata(state, 1)))
+    classes->~StateClasses();
   return 0;
 }
 

@@ -30,7 +30,9 @@ struct Sandbox {
   lua_State* main = nullptr;
   std::string entry;
   long long used = 0;
+  long long grace_end = 0;  // 0 until the call has run past its budget once
   bool stopped = false;
+  bool hook_error = false;  // the last error was raised by the watchdog, where hooks are off
   long long instructions = 0;
   long long busiest_call = 0;
   std::string busiest_entry;
@@ -73,7 +75,9 @@ Sandbox* SandboxOf(lua_State* state) {
 
 // "function 'Name'", "main chunk" or "function <file:line>" for a frame.
 std::string FunctionName(const lua_Debug& frame) {
-  if (frame.name != nullptr && *frame.name != '\0') return std::string("function '") + frame.name + "'";
+  if (frame.name != nullptr && *frame.name != '\0' && std::strcmp(frame.name, "?") != 0) {
+    return std::string("function '") + frame.name + "'";
+  }
   if (frame.what != nullptr && *frame.what == 'm') return "main chunk";
   return std::string("function <") + frame.short_src + ":" + std::to_string(frame.linedefined) +
          ">";
@@ -83,20 +87,29 @@ void Watch(lua_State* state, lua_Debug* hooked) {
   Sandbox* box = SandboxOf(state);
   // Outside a call from the game no error could be caught: let the game's own work be.
   if (box == nullptr || box->depth == 0) return;
+  // Hooks run again, so whatever the watchdog raised last has been caught.
+  box->hook_error = false;
   box->used += lua_gethookcount(state);
-  if (box->used <= kInstructionBudget) {
+  const bool first = box->grace_end == 0 && box->used > kInstructionBudget;
+  if (!first && !box->stopped && (box->grace_end == 0 || box->used <= box->grace_end)) {
     // A coroutine left looking at every instruction by a stopped call goes back to the period.
     if (lua_gethookcount(state) != watch_period) {
       lua_sethook(state, &Watch, LUA_MASKCOUNT, watch_period);
     }
     return;
   }
-  // From now on every instruction of this call fails, so a script that catches the error
-  // (pcall in a loop) is stopped at its next instruction too.
-  box->stopped = true;
-  lua_sethook(state, &Watch, LUA_MASKCOUNT, 1);
-  if (box->main != nullptr && box->main != state) {
-    lua_sethook(box->main, &Watch, LUA_MASKCOUNT, 1);
+  if (first) {
+    // The script's own error handling (a coroutine manager that reports a failed mover and
+    // goes on) gets a little more to run with.
+    box->grace_end = box->used + kInstructionGrace;
+  } else if (!box->stopped) {
+    // It caught the error and went on running: from now on every instruction of this call
+    // fails, so even a pcall in a loop ends at its next instruction.
+    box->stopped = true;
+    lua_sethook(state, &Watch, LUA_MASKCOUNT, 1);
+    if (box->main != nullptr && box->main != state) {
+      lua_sethook(box->main, &Watch, LUA_MASKCOUNT, 1);
+    }
   }
   lua_Debug frame;
   std::string place = "?";
@@ -109,7 +122,10 @@ void Watch(lua_State* state, lua_Debug* hooked) {
   const std::string message = place + ": " + function + " ran too long (more than " +
                               std::to_string(kInstructionBudget) + " instructions in one call of " +
                               box->entry + ")";
-  Log("Luaステート\"%s\"のスクリプトを停止しました。:%s\n", box->name.c_str(), message.c_str());
+  if (first) {
+    Log("Luaステート\"%s\"のスクリプトを停止しました。:%s\n", box->name.c_str(), message.c_str());
+  }
+  box->hook_error = true;
   lua_pushlstring(state, message.data(), message.size());
   lua_error(state);
 }
@@ -288,6 +304,12 @@ int GuardedHandler(lua_State* state) {
   return 1;
 }
 
+// Once a protected call has returned, whatever the watchdog raised inside it has been caught
+// and hooks are on again.
+void Caught(lua_State* state) {
+  if (Sandbox* box = SandboxOf(state)) box->hook_error = false;
+}
+
 // xpcall(f, handler) with the handler above. Upvalue: the library's xpcall.
 int XPCall(lua_State* state) {
   luaL_checkany(state, 2);
@@ -298,6 +320,16 @@ int XPCall(lua_State* state) {
   lua_pushvalue(state, lua_upvalueindex(1));
   lua_insert(state, 1);
   lua_call(state, 2, LUA_MULTRET);
+  Caught(state);
+  return lua_gettop(state);
+}
+
+// pcall and coroutine.resume, noting what they caught. Upvalue: the library's function.
+int CatchingCall(lua_State* state) {
+  lua_pushvalue(state, lua_upvalueindex(1));
+  lua_insert(state, 1);
+  lua_call(state, lua_gettop(state) - 1, LUA_MULTRET);
+  Caught(state);
   return lua_gettop(state);
 }
 
@@ -387,6 +419,10 @@ void OpenLibraries(lua_State* state) {
   lua_getglobal(state, "xpcall");
   lua_pushcclosure(state, &XPCall, 1);
   lua_setglobal(state, "xpcall");
+  lua_getglobal(state, "pcall");
+  lua_pushcclosure(state, &CatchingCall, 1);
+  lua_setglobal(state, "pcall");
+  Wrap(state, LUA_COLIBNAME, "resume", &CatchingCall, false);
 
   KeepOnly(state, LUA_OSLIBNAME, {"clock", "time", "date", "difftime"});
   KeepOnly(state, LUA_DBLIBNAME, {"traceback"});
@@ -442,7 +478,9 @@ Entry::Entry(lua_State* state, const char* entry) : state_(state) {
   if (box->depth++ > 0) return;
   box->entry = entry != nullptr ? entry : "?";
   box->used = 0;
+  box->grace_end = 0;
   box->stopped = false;
+  box->hook_error = false;
   box->memory_logged = false;
   lua_sethook(box->main, &Watch, LUA_MASKCOUNT, watch_period);
 }
@@ -456,6 +494,7 @@ Entry::~Entry() {
     box->busiest_entry = box->entry;
   }
   box->stopped = false;
+  box->hook_error = false;
   if (box->reserve_open) {
     // What the refused script left behind is garbage now, unless it kept it.
     lua_gc(state_, LUA_GCCOLLECT, 0);
@@ -465,7 +504,7 @@ Entry::~Entry() {
 
 bool Stopped(lua_State* state) {
   const Sandbox* box = SandboxOf(state);
-  return box != nullptr && box->stopped;
+  return box != nullptr && (box->stopped || box->hook_error);
 }
 
 std::string DescribeError(lua_State* state, int index) {
@@ -478,7 +517,8 @@ std::string DescribeError(lua_State* state, int index) {
     lua_pop(state, 1);
     return line;
   }
-  const std::string plain = std::string("(error object is a ") + lua_typename(state, type) + " value)";
+  const std::string plain =
+      std::string("(error object is a ") + lua_typename(state, type) + " value)";
   if (Stopped(state) || !lua_checkstack(state, 3)) return plain;
   const int top = lua_gettop(state);
   lua_pushvalue(state, index);

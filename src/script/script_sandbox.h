@@ -8,7 +8,9 @@
 //   error naming what was asked for;
 // - a watchdog counts the instructions of each call from the game into the state (coroutines
 //   included) and stops a call that runs past its budget with a Lua error, so an endless loop
-//   costs a moment instead of the game;
+//   costs a moment instead of the game. The script may catch that error once (a coroutine
+//   manager reporting a failed mover); a call that runs on past a grace fails at every
+//   further instruction;
 // - the state's allocator refuses memory past a cap, so a runaway script gets Lua's
 //   "not enough memory" instead of the machine's memory;
 // - the pattern functions refuse patterns that would recurse deep enough to overflow the C
@@ -29,6 +31,9 @@ namespace script_sandbox {
 // (the soak's count, see the README): this leaves a stage author room for a hundred thousand
 // times that, and still stops an endless loop in a few hundredths of a second.
 constexpr long long kInstructionBudget = 20'000'000;
+// What a stopped call may still run (once) for its own error handling before every further
+// instruction of it fails too.
+constexpr long long kInstructionGrace = kInstructionBudget / 20;
 // The watchdog looks every this many instructions of a thread.
 constexpr int kWatchPeriod = 1000;
 // Bytes a state may hold. The shipped stage's largest state peaks at about 225 KB.
@@ -51,9 +56,9 @@ lua_State* NewState(const char* name);
 struct Usage {
   size_t bytes = 0;
   size_t peak_bytes = 0;
-  long long instructions = 0;   // in all calls from the game, to the watchdog's period
-  long long busiest_call = 0;   // the most one call ran
-  std::string busiest_entry;    // the function the game called then
+  long long instructions = 0;  // in all calls from the game, to the watchdog's period
+  long long busiest_call = 0;  // the most one call ran
+  std::string busiest_entry;   // the function the game called then
 };
 Usage GetUsage(lua_State* state);
 
@@ -72,8 +77,9 @@ class Entry {
   lua_State* state_;
 };
 
-// True while the running call has been stopped by the watchdog: Lua code must not run then
-// (error handlers run with hooks off, where nothing could stop them).
+// True while the watchdog's error is on its way out of the running call, or the call has been
+// stopped for good: Lua code must not run then (Lua runs error handlers with hooks off, where
+// nothing could stop them).
 bool Stopped(lua_State* state);
 
 // A line for the error value at `index`: its text, the text its __tostring gives (run under

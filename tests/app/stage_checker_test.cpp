@@ -148,8 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "game:CreateTextWindow(message) end\nfunction Events.Hello(game) Say(game, "
                    "Greeting + 1) end",
                    "event_def.lua:5: there is no message10 in message_text.txt"},
-        BrokenCase{"event_def.lua", "game:CreateTextWindow(1)",
-                   "game:CreateTextWindow(3000000000)",
+        BrokenCase{"event_def.lua", "game:CreateTextWindow(1)", "game:CreateTextWindow(3000000000)",
                    "event_def.lua:41: message number 3000000000 is out of range"},
         BrokenCase{"event_def.lua", "game:SetEnemyGeneration(0)",
                    "game:SetEnemyGeneration(3000000000)",

@@ -41,8 +41,9 @@ TEST_F(HostileMovers, AForkBombOfCharactersStopsAtTheCapWithALine) {
   Join();
   for (int frame = 0; frame < 14; ++frame) Frame();
   EXPECT_EQ(Alive(), static_cast<size_t>(creation_limits::kMostCharacters));
-  EXPECT_TRUE(log.Contains("スクリプトによるキャラクターの作成を拒否しました。上限(2048)に達して"
-                           "います。(Enemy:CreateCharacter,拒否1回目)"));
+  EXPECT_TRUE(
+      log.Contains("スクリプトによるキャラクターの作成を拒否しました。上限(2048)に達して"
+                   "います。(Enemy:CreateCharacter,拒否1回目)"));
   // Refusals are counted, and logged at each power of ten only.
   size_t lines = 0;
   for (size_t at = log.Text().find("キャラクターの作成を拒否"); at != std::string::npos;
@@ -68,7 +69,8 @@ TEST_F(HostileMovers, NumbersTheWorldCannotTakeAreLuaErrorsNamingTheMethod) {
       {"e.r = 1/0", "Enemy.r: argument 1 must be a finite number, got inf"},
       {"e.rotation = -1/0", "Enemy.rotation: argument 1 must be a finite number"},
       {"e.vr = 0/0", "Enemy.vr: argument 1 must be a finite number"},
-      {"e:FireBullet('EnemyShot', 0/0, 1, 1)", "Enemy:FireBullet: argument 2 must be a finite number"},
+      {"e:FireBullet('EnemyShot', 0/0, 1, 1)",
+       "Enemy:FireBullet: argument 2 must be a finite number"},
       {"e:FireLaser(2147483647, 10, 50, 255, 255, 255, 90)",
        "Enemy:FireLaser: width 2147483647 is out of range (0 to 4096)"},
       {"e:FireLaser(20, -1, 50, 255, 255, 255, 90)",

@@ -61,9 +61,9 @@ std::string CallGo(lua_State* state) {
 
 struct Hostile {
   const char* what;
-  const char* code;     // defines Go()
-  const char* logged;   // a piece of the log once Go has been called
-  bool raises;          // Go ends with a Lua error (else it answers)
+  const char* code;    // defines Go()
+  const char* logged;  // a piece of the log once Go has been called
+  bool raises;         // Go ends with a Lua error (else it answers)
 };
 
 // Everything a stage script could have used to reach the machine, and the ways it could have
@@ -98,7 +98,8 @@ const Hostile kHostile[] = {
     {"finalizer", "function Go() newproxy(true) return 0 end",
      "newproxy is not available to stage scripts", true},
     {"compiled chunk", "function Go() assert(loadstring(string.dump(function() end))) return 0 end",
-     "のloadstringにコンパイル済みのチャンクが渡されたため、読み込みませんでした。([string \"hostile.lua\"]:1)",
+     "のloadstringにコンパイル済みのチャンクが渡されたため、読み込みませんでした。([string "
+     "\"hostile.lua\"]:1)",
      true},
     {"compiled pieces",
      "function Go() local s = string.dump(function() end) local f = load(function() local p = s s "
@@ -109,14 +110,20 @@ const Hostile kHostile[] = {
     {"endless loop in a coroutine",
      "function Go() local co = coroutine.create(function() while true do end end) "
      "return select(2, coroutine.resume(co)) and 0 end",
-     "[string \"hostile.lua\"]:1: function <[string \"hostile.lua\"]:1> ran too long", true},
+     "[string \"hostile.lua\"]:1: function <[string \"hostile.lua\"]:1> ran too long", false},
     {"a loop that catches the watchdog",
-     "function Go() while true do pcall(function() while true do end end) end end",
+     "function Go() while true do pcall(function() while true do end end) end end", "ran too long",
+     true},
+    {"a loop that catches the watchdog in a coroutine",
+     "function Go() while true do coroutine.resume(coroutine.create(function() while true do end "
+     "end)) end end",
      "ran too long", true},
+    // The watchdog's error may be caught once, as a coroutine manager catches a failed mover;
+    // a script that goes on looping after it is stopped at every further instruction.
     {"a handler that loops",
      "function Go() xpcall(function() while true do end end, function() while true do end end) "
      "return 0 end",
-     "ran too long", true},
+     "ran too long", false},
     {"a __tostring that loops",
      "function Go() return #tostring(setmetatable({}, {__tostring = function() while true do end "
      "end})) end",
@@ -137,8 +144,7 @@ const Hostile kHostile[] = {
     {"a pattern that overflows the C stack",
      "function Go() return string.match('a', string.rep('a?', 200000)) end",
      "string.match: the pattern has more than 256 repetitions and captures", true},
-    {"the same through gsub",
-     "function Go() return ('a'):gsub(string.rep('(a?)', 300), '') end",
+    {"the same through gsub", "function Go() return ('a'):gsub(string.rep('(a?)', 300), '') end",
      "string.gsub: the pattern has more than 256", true},
 };
 
@@ -219,9 +225,11 @@ TEST(ScriptSandbox, ErrorValuesOfEveryKindGiveALine) {
   for (const char* name : {"Table", "Failing", "Texted"}) {
     EXPECT_THROW(script_call::CallGlobal<int>(state.get(), name), ScriptError);
   }
-  EXPECT_TRUE(log.Contains("\"Table\"の実行中にエラーが発生しました。\n(error object is a table value)"))
+  EXPECT_TRUE(
+      log.Contains("\"Table\"の実行中にエラーが発生しました。\n(error object is a table value)"))
       << log.Text();
-  EXPECT_TRUE(log.Contains("\"Failing\"の実行中にエラーが発生しました。\n(error object is a table value)"));
+  EXPECT_TRUE(
+      log.Contains("\"Failing\"の実行中にエラーが発生しました。\n(error object is a table value)"));
   EXPECT_TRUE(log.Contains("\"Texted\"の実行中にエラーが発生しました。\na texted error"));
   // A script's own report of such an error does not fail on it.
   EXPECT_GT(script_call::CallGlobal<int>(state.get(), "Report"), 0);
@@ -248,8 +256,9 @@ TEST(ScriptSandbox, BoundObjectsHideTheirMetatablesAndCheckTheirMetamethods) {
   lua_getfield(L, -1, "__tostring");
   lua_pushnumber(L, 5);
   EXPECT_NE(lua_pcall(L, 1, 1, 0), 0);
-  EXPECT_NE(std::string(lua_tostring(L, -1)).find("__tostring: argument 1 must be an object of "
-                                                  "the game, got number"),
+  EXPECT_NE(std::string(lua_tostring(L, -1))
+                .find("__tostring: argument 1 must be an object of "
+                      "the game, got number"),
             std::string::npos);
   lua_pop(L, 1);
   lua_getfield(L, -1, "__gc");
