@@ -32,7 +32,10 @@ struct Sandbox {
   long long used = 0;
   long long grace_end = 0;  // 0 until the call has run past its budget once
   bool stopped = false;
-  bool hook_error = false;  // the last error was raised by the watchdog, where hooks are off
+  // The last error was raised by the watchdog, in this thread, whose hooks are off until a
+  // protected call catches it (an error that leaves a coroutine ends the coroutine).
+  bool hook_error = false;
+  lua_State* error_thread = nullptr;
   long long instructions = 0;
   long long busiest_call = 0;
   std::string busiest_entry;
@@ -126,6 +129,7 @@ void Watch(lua_State* state, lua_Debug* hooked) {
     Log("Luaステート\"%s\"のスクリプトを停止しました。:%s\n", box->name.c_str(), message.c_str());
   }
   box->hook_error = true;
+  box->error_thread = state;
   lua_pushlstring(state, message.data(), message.size());
   lua_error(state);
 }
@@ -324,7 +328,7 @@ int XPCall(lua_State* state) {
   return lua_gettop(state);
 }
 
-// pcall and coroutine.resume, noting what they caught. Upvalue: the library's function.
+// pcall, noting what it caught. Upvalue: the library's function.
 int CatchingCall(lua_State* state) {
   lua_pushvalue(state, lua_upvalueindex(1));
   lua_insert(state, 1);
@@ -422,7 +426,6 @@ void OpenLibraries(lua_State* state) {
   lua_getglobal(state, "pcall");
   lua_pushcclosure(state, &CatchingCall, 1);
   lua_setglobal(state, "pcall");
-  Wrap(state, LUA_COLIBNAME, "resume", &CatchingCall, false);
 
   KeepOnly(state, LUA_OSLIBNAME, {"clock", "time", "date", "difftime"});
   KeepOnly(state, LUA_DBLIBNAME, {"traceback"});
@@ -504,7 +507,7 @@ Entry::~Entry() {
 
 bool Stopped(lua_State* state) {
   const Sandbox* box = SandboxOf(state);
-  return box != nullptr && (box->stopped || box->hook_error);
+  return box != nullptr && (box->stopped || (box->hook_error && box->error_thread == state));
 }
 
 std::string DescribeError(lua_State* state, int index) {
