@@ -31,12 +31,9 @@
 #include <system_error>
 #include <vector>
 
-#include "app/autoplayer.h"
-#include "app/frame_hooks.h"
-#include "app/frame_rate_controller.h"
 #include "app/init_funcs.h"
-#include "app/key.h"
-#include "app/scene_manager.h"
+#include "app/replay/frame_hooks.h"
+#include "app/tools/autoplayer.h"
 #include "app/win_main.h"
 #include "base/log.h"
 #include "effects/effect_manager.h"
@@ -46,9 +43,9 @@
 #include "kit/kit.h"
 #include "kit/system.h"
 #include "kit/window.h"
-#include "script/enemy_mover_manager.h"
-#include "script/event_manager.h"
-#include "script/game_initializer.h"
+#include "scene/frame_rate_controller.h"
+#include "scene/key.h"
+#include "scene/scene_manager.h"
 #include "script/script_sandbox.h"
 #include "world/character_manager.h"
 #include "world/laser_manager.h"
