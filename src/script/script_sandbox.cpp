@@ -386,6 +386,25 @@ int BoundedRep(lua_State* state) {
   return 1;
 }
 
+// table.insert(t, pos, value) shifts every slot from pos to the end in C, where the watchdog
+// cannot count: a position far before the start would shift for minutes. Upvalue: the
+// library's function.
+int BoundedInsert(lua_State* state) {
+  if (lua_gettop(state) == 3 && lua_type(state, 1) == LUA_TTABLE &&
+      lua_type(state, 2) == LUA_TNUMBER) {
+    const lua_Number end = static_cast<lua_Number>(lua_objlen(state, 1)) + 1;
+    if (end - lua_tonumber(state, 2) > static_cast<lua_Number>(kMostInsertShift)) {
+      return luaL_error(state, "table.insert: position %f is too far before the end (%f)",
+                        lua_tonumber(state, 2), end);
+    }
+  }
+  const int given = lua_gettop(state);
+  lua_pushvalue(state, lua_upvalueindex(1));
+  lua_insert(state, 1);
+  lua_call(state, given, 0);
+  return 0;
+}
+
 void Wrap(lua_State* state, const char* library, const char* name, lua_CFunction wrapper,
           bool with_name) {
   lua_getglobal(state, library);
@@ -436,6 +455,7 @@ void OpenLibraries(lua_State* state) {
     Wrap(state, LUA_STRLIBNAME, name, &BoundedPattern, true);
   }
   Wrap(state, LUA_STRLIBNAME, "rep", &BoundedRep, false);
+  Wrap(state, LUA_TABLIBNAME, "insert", &BoundedInsert, false);
 }
 
 }  // namespace

@@ -14,7 +14,8 @@
 // - the state's allocator refuses memory past a cap, so a runaway script gets Lua's
 //   "not enough memory" instead of the machine's memory;
 // - the pattern functions refuse patterns that would recurse deep enough to overflow the C
-//   stack, and string.rep results beyond the cap.
+//   stack; string.rep and table.insert refuse work they would do for ever in C, where the
+//   watchdog cannot count.
 //
 // Each refusal writes a line to the log naming the state.
 #pragma once
@@ -43,6 +44,8 @@ constexpr size_t kMemoryLimit = size_t{64} << 20;
 constexpr size_t kMemoryReserve = size_t{4} << 20;
 // Repetitions and captures a pattern may hold: each is a level of the matcher's recursion.
 constexpr int kMostPatternItems = 256;
+// Slots table.insert may shift for one value (it shifts them in C, unwatched).
+constexpr long long kMostInsertShift = 1 << 24;
 
 // For tools that measure the scripts: the watchdog looks at every `period`-th instruction of
 // the states made from now on (1 counts them exactly, at a cost in speed).

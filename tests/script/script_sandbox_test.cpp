@@ -135,6 +135,8 @@ const Hostile kHostile[] = {
      "string.rep: the result would be larger than 64 MB", true},
     {"an empty string repeated for ever", "function Go() return #string.rep('', 2^52) end", "",
      false},
+    {"a shift that never ends", "function Go() table.insert({}, -2^31, 1) return 0 end",
+     "table.insert: position -2147483648 is too far before the end (1)", true},
     {"deep recursion", "local function f(n) return 1 + f(n + 1) end function Go() return f(1) end",
      "stack overflow", true},
     {"recursion through metamethods",
@@ -198,6 +200,10 @@ TEST(ScriptSandbox, WhatStageScriptsKeep) {
       assert(co(1) == 2 and co(5) == 10)
       assert(string.format('%03d', 7) == '007' and ('a-b'):gsub('-', '+') == 'a+b')
       assert(table.concat({1, 2}, ',') == '1,2' and math.floor(2.5) == 2)
+      local t = {1, 2}
+      table.insert(t, 1, 0)
+      table.insert(t, 9)
+      assert(table.concat(t, ',') == '0,1,2,9')
       assert(type(os.clock()) == 'number' and type(os.time()) == 'number')
       assert(os.date('%Y', 0) ~= nil and os.difftime(2, 1) == 1)
       assert(type(debug.traceback()) == 'string')
