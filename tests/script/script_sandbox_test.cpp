@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <lauxlib.h>
+#include <lualib.h>
 
 #include <filesystem>
 #include <memory>
@@ -11,9 +12,13 @@
 #include <vector>
 
 #include "base/log.h"
+#include "resources/file_load_manager.h"
+#include "resources/normal_folder_loader.h"
 #include "script/lua_binding.h"
+#include "script/lua_state_holder.h"
 #include "script/script_call.h"
 #include "script/script_states.h"
+#include "support/scratch_dir.h"
 #include "world/object.h"
 
 namespace {
@@ -190,6 +195,57 @@ TEST(ScriptSandbox, AFileThatLoopsAtItsTopLevelIsStoppedWhileItLoads) {
   EXPECT_NE(lua_pcall(state.get(), 0, 0, 0), 0);
   EXPECT_NE(std::string(lua_tostring(state.get(), -1)).find("main chunk ran too long"),
             std::string::npos);
+}
+
+// A compiled chunk among the stage's files; text whose first byte is the signature's (all Lua
+// looks at), also behind the byte order mark that decoding drops; a file that raises a table.
+TEST(ScriptSandbox, StageFilesLoadAsTextOnlyAndEveryErrorValueIsLogged) {
+  std::string compiled;
+  {
+    StatePtr plain(luaL_newstate());
+    const std::string code = "return string.dump(function() Ran = true end)";
+    luaL_openlibs(plain.get());
+    ASSERT_EQ(luaL_loadbuffer(plain.get(), code.data(), code.size(), "dump"), 0);
+    ASSERT_EQ(lua_pcall(plain.get(), 0, 1, 0), 0);
+    size_t size = 0;
+    const char* bytes = lua_tolstring(plain.get(), -1, &size);
+    compiled.assign(bytes, size);
+  }
+  ScratchDir dir;
+  dir.Write("resources/data/compiled.lua", compiled);
+  dir.Write("resources/data/marked.lua", "\xEF\xBB\xBF\x1bLua = 1\n");
+  dir.Write("resources/data/escape.lua", "\x1b = 1\n");
+  dir.Write("resources/data/table.lua", "error({})\n");
+  auto& files = FileLoadManager::GetInstance();
+  files.AddLoader(std::make_unique<trevok::NormalFolderLoader>("resources/data"));
+  ASSERT_EQ(files.Init(), 0);
+  files.LoadAllFile();
+  struct Case {
+    const char* file;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"compiled.lua",
+       "FileLoadFuncs::LoadLuaBuffer コンパイル済みのチャンクは読み込めません。(compiled.lua)"},
+      {"marked.lua",
+       "FileLoadFuncs::LoadLuaBuffer コンパイル済みのチャンクは読み込めません。(marked.lua)"},
+      {"escape.lua",
+       "FileLoadFuncs::LoadLuaBuffer コンパイル済みのチャンクは読み込めません。(escape.lua)"},
+      {"table.lua",
+       "Luaファイル\"table.lua\"の読み込みに失敗しました。(final_file:table.lua)\n"
+       "(error object is a table value)"},
+  };
+  for (const Case& c : cases) {
+    logging::Capture log;
+    LuaStateHolder holder;
+    holder.SetState(script_states::CreateMoverState());
+    holder.AddFile(c.file);
+    EXPECT_EQ(holder.Init(), -1) << c.file;
+    EXPECT_TRUE(log.Contains(c.logged)) << log.Text();
+    lua_getglobal(holder.state(), "Ran");
+    EXPECT_TRUE(lua_isnil(holder.state(), -1)) << c.file;
+  }
+  files.RemoveAllLoaders();
 }
 
 TEST(ScriptSandbox, WhatStageScriptsKeep) {
