@@ -1,6 +1,7 @@
 #include "app/scene_kinds.h"
 
 #include "app/app_game_host.h"
+#include "app/scenes/practice_setup.h"
 #include "app/scenes/replay_theatre.h"
 #include "app/scenes/taped_game.h"
 #include "app/scenes/title.h"
@@ -13,6 +14,7 @@ const SceneManager::KindTable& BuiltinSceneKinds() {
       {"Title", [] { return std::make_unique<Title>(); }},
       {"Game", [] { return std::make_unique<TapedGame>(std::make_unique<AppGameHost>()); }},
       {TapedGame::kTheatreKind, [] { return std::make_unique<ReplayTheatre>(); }},
+      {PracticeSetup::kKind, [] { return std::make_unique<PracticeSetup>(); }},
       {"ViewPlayInformations", [] { return std::make_unique<ViewPlayInformations>(); }},
   };
   return kinds;

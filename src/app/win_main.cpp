@@ -171,6 +171,9 @@ int WinMain(const RunOptions& options) {
       player_folder / ReplayFolder::kFolderName,
       [] { return StageDigest(FileLoadManager::GetInstance()); }, scores.get()));
   deck.SetScores(std::move(scores));
+  auto practice = std::make_unique<PracticeRecord>(player_folder / PracticeRecord::kFileName);
+  practice->Load();
+  deck.SetPractice(std::move(practice));
 
   FrameCounter& counter = FrameCounter::GetInstance();
   SceneManager& scenes = SceneManager::GetInstance();

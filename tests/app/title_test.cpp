@@ -150,19 +150,32 @@ TEST_F(TitleTest, RecordsQuitAndVersionRows) {
   EXPECT_EQ(scenes_->EndFrame(), 1) << "終了 ends the program after this frame";
 }
 
-TEST_F(TitleTest, TheReplayRowOpensTheTheatreAfterTheOriginalRows) {
-  Start();
-  OpenMenu();
-  EXPECT_EQ(title_->menu().items[Title::kVersion], "バージョン");
-  EXPECT_EQ(title_->menu().items[Title::kReplays], "リプレイ");
-  while (title_->menu().cursor != Title::kReplays) Press({kDown});
-  Press({kC});
-  EXPECT_EQ(requested_, std::vector<std::string>{"ReplayTheatre"});
-  EXPECT_EQ(Played("Define"), 1);
-  EXPECT_EQ(title_->End(), 0);
-  int position = -1;
-  EXPECT_EQ(data_->Get("TitleCurPos", position), 0);
-  EXPECT_EQ(position, Title::kReplays);
+TEST_F(TitleTest, TheReplayAndPracticeRowsOpenTheirScenesAfterTheOriginalRows) {
+  const struct {
+    int row;
+    const char* text;
+    const char* kind;
+  } cases[] = {
+      {Title::kReplays, "リプレイ", "ReplayTheatre"},
+      {Title::kPractice, "練習", "Practice"},
+  };
+  for (const auto& c : cases) {
+    data_ = std::make_shared<DataContainer>();
+    requested_.clear();
+    kit::test::ClearSoundLog();
+    Start();
+    OpenMenu();
+    EXPECT_EQ(title_->menu().items[Title::kVersion], "バージョン");
+    EXPECT_EQ(title_->menu().items[c.row], c.text);
+    while (title_->menu().cursor != c.row) Press({kDown});
+    Press({kC});
+    EXPECT_EQ(requested_, std::vector<std::string>{c.kind});
+    EXPECT_EQ(Played("Define"), 1);
+    EXPECT_EQ(title_->End(), 0);
+    int position = -1;
+    EXPECT_EQ(data_->Get("TitleCurPos", position), 0);
+    EXPECT_EQ(position, c.row);
+  }
 }
 
 TEST_F(TitleTest, ComingBackFromThePlayRecordsOpensTheMenuOnTheRowLeft) {

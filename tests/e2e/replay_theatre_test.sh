@@ -52,7 +52,8 @@ frames=$(header frames)
 read_save save_data.sav
 before="$(stats)"
 
-# 2. The theatre: Up wraps to its row, C opens it, C plays the newest at 8x (Right three
+# 2. The theatre: Up twice from the first row reaches its row (the rows after it wrap round
+# first), C opens it, C plays the newest at 8x (Right three
 # times); Space pauses, C ten single frames, Space again; the game plays on to its end and the
 # theatre comes back; A to the title.
 printf 'velmora-replay 1\nseed 1\n' >replays/00000000-000000.rep
@@ -62,6 +63,8 @@ seed 6
 40 0
 1 8000 57
 69 0
+1 8
+1 0
 1 8
 1 0
 1 40
@@ -101,7 +104,7 @@ seed 6
 60 0
 REPLAY
 "$game" --headless --unpaced --frames 1500 --replay "$work/watch.rep" --record "$work/w.rep" \
-  --screenshot 140:theatre.png --screenshot 300:paused.png || fail "theatre run exit code $?"
+  --screenshot 142:theatre.png --screenshot 302:paused.png || fail "theatre run exit code $?"
 log=game_log.txt
 expect_log "$log" "リプレイを読めません。replays/00000000-000000.rep"
 expect_log "$log" "リプレイを再生します。($(basename "${kept[0]}"))"
@@ -121,7 +124,7 @@ read_save save_data.sav
 
 # 3. Other stage data: the theatre refuses the game with its line.
 printf 'id\n1\n' >resources/test_data/extra_list.csv
-head -11 "$work/watch.rep" >"$work/refused.rep"
+head -13 "$work/watch.rep" >"$work/refused.rep"
 echo "60 0" >>"$work/refused.rep"
 "$game" --headless --unpaced --frames 200 --replay "$work/refused.rep" ||
   fail "refused run exit code $?"

@@ -90,6 +90,9 @@ std::vector<KeptReplay> ReplayFolder::List() {
       entry.score = NumberOr(replay.Info(tape_info::kScore), 0);
       entry.waves = static_cast<int>(NumberOr(replay.Info(tape_info::kWaves), 0));
       entry.stage = replay.stage;
+      entry.practice = replay.Info(tape_info::kPractice) == "1";
+      entry.first_wave =
+          static_cast<int>(std::max(1ll, NumberOr(replay.Info(tape_info::kEventParam), 1)));
       for (const ReplayInput& input : replay.input) entry.frames += input.count;
     }
     list.push_back(std::move(entry));

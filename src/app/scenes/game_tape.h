@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/save/practice_record.h"
 #include "app/save/score_table.h"
 #include "scene/key.h"
 
@@ -51,6 +52,10 @@ constexpr const char* kStart = "start";  // "game": the tape begins at the game'
 constexpr const char* kInitializer = "initializer";
 constexpr const char* kEvent = "event";
 constexpr const char* kEventParam = "param";
+// A game that starts as a continue does (a practice game): the experience and the score it
+// carries in.
+constexpr const char* kStartExp = "startexp";
+constexpr const char* kStartScore = "startscore";
 constexpr const char* kOutcome = "outcome";  // clear, gameover or quit
 constexpr const char* kScore = "score";
 constexpr const char* kRoute = "route";
@@ -60,6 +65,10 @@ constexpr const char* kFrames = "frames";
 // Where the game's random numbers stood at the first frame, over several lines.
 constexpr const char* kGenerator = "generator";
 constexpr const char* kHighScore = "highscore";  // 1 when the game set a new high score
+constexpr const char* kPractice = "practice";    // 1 for a practice game
+// The route the stage's script stood at when the game started (a practice game starts
+// inside the stage, where the route may matter).
+constexpr const char* kStartRoute = "startroute";
 }  // namespace tape_info
 
 // One file of the kept replays' folder as the theatre lists it.
@@ -74,6 +83,8 @@ struct KeptReplay {
   long long score = 0;
   int waves = 0;
   uint64_t frames = 0;
+  bool practice = false;
+  int first_wave = 1;
   std::optional<uint64_t> stage;
 };
 
@@ -102,6 +113,8 @@ class TapeDeck {
   ReplayLibrary* library() const { return library_.get(); }
   void SetScores(std::unique_ptr<ScoreTable> scores) { scores_ = std::move(scores); }
   ScoreTable* scores() const { return scores_.get(); }
+  void SetPractice(std::unique_ptr<PracticeRecord> practice) { practice_ = std::move(practice); }
+  PracticeRecord* practice() const { return practice_.get(); }
 
   // Playback speeds, in game frames a shown frame.
   static constexpr int kSpeeds[] = {1, 2, 4, 8};
@@ -115,6 +128,8 @@ class TapeDeck {
     int waves = 0;
     std::string route;
     long long score = 0;
+    int level = 0;
+    bool practice = false;  // counts nothing: no statistics, high score or score table
   };
   struct Playback {
     GameTape tape;
@@ -136,4 +151,5 @@ class TapeDeck {
  private:
   std::unique_ptr<ReplayLibrary> library_;
   std::unique_ptr<ScoreTable> scores_;
+  std::unique_ptr<PracticeRecord> practice_;
 };

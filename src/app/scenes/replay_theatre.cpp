@@ -159,7 +159,13 @@ void ReplayTheatre::Play(const KeptReplay& entry) {
   data_->Set("GameStartEvent", tape.Info(tape_info::kEvent));
   data_->Set("GameStartEventParam", static_cast<int32_t>(std::strtol(
                                         tape.Info(tape_info::kEventParam).c_str(), nullptr, 10)));
-  data_->Set("ContinueFlag", false);
+  const std::string exp = tape.Info(tape_info::kStartExp);
+  data_->Set("ContinueFlag", !exp.empty());
+  if (!exp.empty()) {
+    data_->Set("PlayerEXP", static_cast<uint32_t>(std::strtoul(exp.c_str(), nullptr, 10)));
+    data_->Set("Score", static_cast<uint32_t>(
+                            std::strtoul(tape.Info(tape_info::kStartScore).c_str(), nullptr, 10)));
+  }
   TapeDeck::Playback playback;
   playback.tape = std::move(tape);
   playback.file = entry.file;
@@ -195,8 +201,11 @@ std::vector<std::string> ReplayTheatre::ListRows() const {
       continue;
     }
     char row[256];
+    const std::string outcome = entry.practice ? "練習" + std::to_string(entry.first_wave) +
+                                                     "波〜 " + OutcomeText(entry.outcome)
+                                               : OutcomeText(entry.outcome);
     std::snprintf(row, sizeof row, "%s  %s  %lld点  %d波  %s%s%s", entry.date.c_str(),
-                  OutcomeText(entry.outcome).c_str(), entry.score, entry.waves,
+                  outcome.c_str(), entry.score, entry.waves,
                   TapedGame::FormatLength(entry.frames).c_str(), entry.route.empty() ? "" : "  ",
                   RouteText(entry.route).c_str());
     rows.emplace_back(row);

@@ -23,6 +23,7 @@
 #include "scene/frame_rate_controller.h"
 #include "scene/scene_manager.h"
 #include "script/event_manager.h"
+#include "world/player.h"
 
 namespace {
 
@@ -112,6 +113,13 @@ std::string LocalDate() {
   return text;
 }
 
+void SetStageRoute(const std::string& route) {
+  lua_State* state = EventManager::GetInstance().event_state();
+  if (state == nullptr || route.empty()) return;
+  lua_pushstring(state, route.c_str());
+  lua_setglobal(state, "Route");
+}
+
 // The route and the wave the stage's event script stands at; empty and 0 when it has none.
 void ReadStageProgress(std::string* route, int* wave) {
   lua_State* state = EventManager::GetInstance().event_state();
@@ -157,32 +165,29 @@ class TapedGame::Host : public GameHost {
   void ClearManagers() override { inner_->ClearManagers(); }
   int GetHighScore() const override { return inner_->GetHighScore(); }
   void SetHighScore(int score) override {
-    if (playing()) return;
+    if (!counts()) return;
     if (recording()) deck().recording->high_score = true;
     inner_->SetHighScore(score);
   }
   void AddGamePoints(int points) override {
-    if (!playing()) inner_->AddGamePoints(points);
+    if (counts()) inner_->AddGamePoints(points);
   }
   void CountGameOver() override {
-    if (playing()) return;
     if (recording()) deck().recording->outcome = "gameover";
-    inner_->CountGameOver();
+    if (counts()) inner_->CountGameOver();
   }
   void CountContinue() override {
-    if (playing()) return;
     if (recording()) deck().recording->outcome.clear();
-    inner_->CountContinue();
+    if (counts()) inner_->CountContinue();
   }
   void CountClear() override {
-    if (playing()) return;
     if (recording()) deck().recording->outcome = "clear";
-    inner_->CountClear();
+    if (counts()) inner_->CountClear();
   }
   void CountNoContinueClear() override {
-    if (!playing()) inner_->CountNoContinueClear();
+    if (counts()) inner_->CountNoContinueClear();
   }
-  LifetimeTotals& Totals() override { return playing() ? discarded_ : inner_->Totals(); }
+  LifetimeTotals& Totals() override { return counts() ? inner_->Totals() : discarded_; }
 
  private:
   // A watched game's enemies and shots are nobody's play.
@@ -196,6 +201,8 @@ class TapedGame::Host : public GameHost {
   static TapeDeck& deck() { return TapeDeck::GetInstance(); }
   bool playing() const { return mode == Mode::kPlayback && deck().playback.has_value(); }
   bool recording() const { return mode == Mode::kRecording && deck().recording.has_value(); }
+  // A practice game is play, but it counts into nothing either.
+  bool counts() const { return !playing() && !(recording() && deck().recording->practice); }
 
   std::unique_ptr<GameHost> inner_;
   Discarded discarded_;
@@ -263,6 +270,16 @@ int TapedGame::Init(std::shared_ptr<DataContainer> data) {
       TapeDeck::Recording recording;
       recording.tape.stage = deck.library()->StageDigest();
       recording.tape.SetInfo(tape_info::kStart, "game");
+      bool practice = false;
+      if (data->Get(kPracticeRequest, practice) == 0 && practice) {
+        data->Set(kPracticeRequest, false);
+        recording.practice = true;
+        recording.tape.SetInfo(tape_info::kPractice, "1");
+      }
+      std::string route;
+      int wave = 0;
+      ReadStageProgress(&route, &wave);
+      recording.tape.SetInfo(tape_info::kStartRoute, route);
       recording.tape.SetInfo(kPriorInfo,
                              FormatInput(static_cast<uint32_t>(key_->HeldBits()), HeldKeys(*key_)));
       std::string initializer;
@@ -274,6 +291,16 @@ int TapedGame::Init(std::shared_ptr<DataContainer> data) {
       recording.tape.SetInfo(tape_info::kInitializer, initializer);
       recording.tape.SetInfo(tape_info::kEvent, event);
       recording.tape.SetInfo(tape_info::kEventParam, std::to_string(param));
+      bool continued = false;
+      uint32_t exp = 0;
+      uint32_t score = 0;
+      data->Get("ContinueFlag", continued);
+      if (continued) {
+        data->Get("PlayerEXP", exp);
+        data->Get("Score", score);
+        recording.tape.SetInfo(tape_info::kStartExp, std::to_string(exp));
+        recording.tape.SetInfo(tape_info::kStartScore, std::to_string(score));
+      }
       StartTapeRecording(recording.tape);
       deck.recording = std::move(recording);
     }
@@ -287,6 +314,7 @@ int TapedGame::Init(std::shared_ptr<DataContainer> data) {
       // The theatre plays only tapes whose state reads.
       kit::sys::SetRandState(playback.tape.JoinedInfo(tape_info::kGenerator));
       kit::sys::SeedCosmeticRand(playback.tape.seed ^ kCosmeticSeedMix);
+      SetStageRoute(playback.tape.Info(tape_info::kStartRoute));
     }
   } else if (deck.recording) {
     mode_ = Mode::kRecording;
@@ -315,6 +343,9 @@ void TapedGame::NoteProgress() {
   ReadStageProgress(&recording.route, &wave);
   recording.waves = std::max(recording.waves, wave);
   recording.score = static_cast<long long>(game_->score());
+  if (auto player = std::dynamic_pointer_cast<Player>(game_->player())) {
+    recording.level = std::max(recording.level, player->level());
+  }
 }
 
 void TapedGame::FinishTape() {
@@ -335,9 +366,9 @@ void TapedGame::FinishTape() {
   tape.SetInfo(tape_info::kFrames, std::to_string(recording.frame));
   tape.SetInfo(tape_info::kHighScore, recording.high_score ? "1" : "0");
   // What the theatre lists comes first in the file, where a reader of the text looks.
-  const char* first[] = {tape_info::kStart,  tape_info::kOutcome,  tape_info::kScore,
-                         tape_info::kRoute,  tape_info::kWaves,    tape_info::kDate,
-                         tape_info::kFrames, tape_info::kHighScore};
+  const char* first[] = {tape_info::kStart, tape_info::kPractice, tape_info::kOutcome,
+                         tape_info::kScore, tape_info::kRoute,    tape_info::kWaves,
+                         tape_info::kDate,  tape_info::kFrames,   tape_info::kHighScore};
   std::stable_partition(tape.info.begin(), tape.info.end(), [&first](const auto& line) {
     return std::find(std::begin(first), std::end(first), line.first) != std::end(first);
   });
@@ -346,7 +377,8 @@ void TapedGame::FinishTape() {
   if (!deck.library()->Keep(tape, &kept, &error)) {
     Log("リプレイを保存できませんでした。(%s)\n", error.c_str());
   }
-  if (deck.scores() != nullptr && recording.score > 0) {
+  if (deck.practice() != nullptr) deck.practice()->Reached(recording.waves, recording.level);
+  if (deck.scores() != nullptr && recording.score > 0 && !recording.practice) {
     deck.scores()->Offer({recording.score, tape.Info(tape_info::kDate), recording.route, kept});
   }
 }

@@ -21,6 +21,8 @@ class TapedGame : public Scene {
   static constexpr const char* kTheatreKind = "ReplayTheatre";
   // Set in the scene data by whoever starts a game that is to be taped (the title).
   static constexpr const char* kTapeRequest = "TapeNewGame";
+  // Set beside it for a practice game.
+  static constexpr const char* kPracticeRequest = "TapePractice";
 
   explicit TapedGame(std::unique_ptr<GameHost> host);
   ~TapedGame() override;

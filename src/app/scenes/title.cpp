@@ -4,6 +4,7 @@
 
 #include "app/save/game_play_informations.h"
 #include "app/scenes/menu_items.h"
+#include "app/scenes/practice_setup.h"
 #include "app/scenes/screen_manager.h"
 #include "app/scenes/taped_game.h"
 #include "base/log.h"
@@ -49,8 +50,8 @@ constexpr int kMenuX = 70;
 constexpr int kMenuY = 300;
 constexpr int kMenuSize = 100;
 constexpr int kMenuLineGap = 3;
-constexpr const char* kMenuRows[] = {"はじめる", "マニュアル", "プレイ記録",
-                                     "終了",     "バージョン", "リプレイ"};
+constexpr const char* kMenuRows[] = {"はじめる",   "マニュアル", "プレイ記録", "終了",
+                                     "バージョン", "リプレイ",   "練習"};
 
 constexpr const char* kPromptText = "PUSH SPACE OR C-KEY";
 constexpr int kPromptY = 360;
@@ -260,6 +261,10 @@ void Title::Decide() {
       break;
     case kReplays:
       scenes_.RequestScene(TapedGame::kTheatreKind, "NULL");
+      PlaySound("Define");
+      break;
+    case kPractice:
+      scenes_.RequestScene(PracticeSetup::kKind, "NULL");
       PlaySound("Define");
       break;
     default:

@@ -20,7 +20,15 @@ class Velmora;
 class Title : public Scene, public CheckValueSource {
  public:
   enum State { kPrompt = 0, kMenu = 1, kPromptFlash = 2, kMenuIn = 3, kMenuOut = 4 };
-  enum Row { kStart = 0, kManual = 1, kRecords = 2, kQuit = 3, kVersion = 4, kReplays = 5 };
+  enum Row {
+    kStart = 0,
+    kManual = 1,
+    kRecords = 2,
+    kQuit = 3,
+    kVersion = 4,
+    kReplays = 5,
+    kPractice = 6
+  };
 
   static constexpr const char* kVersionText = "1.1.0";
   static constexpr const char* kManualPath = "manual/index.html";
