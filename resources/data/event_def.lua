@@ -164,7 +164,7 @@ Waves[6] = function(game)
   Radio(game, WaveMessageBase + 6)
   Spawn(game, WaveBlock(6))
   Wait(400)
-  Caption(game, "白い砲台の真下から離れろ！", 180, "Center", "WS")
+  Caption(game, "白い砲台の真下から離れろ！", 180, "Bottom", "WS")
   WaitForClear(game, WaveBlock(6))
 end
 
@@ -316,7 +316,8 @@ function Events.StartEvent(game, param)
   StartWatcher(game)
 
   if game:CheckContinued() then
-    Caption(game, "コンティニュー! ウェーブ" .. first .. "から再開します", 180, "Center", "WS")
+    -- At the top: the middle is the banner's, which comes at once.
+    Caption(game, "コンティニュー! ウェーブ" .. first .. "から再開します", 180, "Top", "WS")
   else
     Route = "ground"
     game:ActivateGameComponent("InformationArea", false)

@@ -15,6 +15,7 @@
 #include "base/guarded.h"
 #include "base/named_object_table.h"
 #include "game/game_host.h"
+#include "game/screen_layout.h"
 #include "world/vector2d.h"
 
 class BackGround;
@@ -219,6 +220,16 @@ class Game : public Scene, public CheckValueSource {
   void DrawWorld();
   void DrawOverlays();
   void DrawPauseOverlay() const;
+  // Where the HUD's top line may start, clear of the windows opened at the top of the screen.
+  int HudTop() const;
+  // The columns the banner's slices may pass through: clear of the HUD's meter.
+  void FitBannerBesideHud();
+  // The dimmed, framed panel the wave's count and the results are written on; empty when
+  // neither is running.
+  ScreenRect SequencePanel() const;
+  void DrawSequencePanel() const;
+  void ShowBossGauge();
+  void ReportLayout() const;
   void StartSequence(const std::string& name, Sequence sequence);
   void OpenFonts();
   void CloseFonts();
