@@ -177,7 +177,7 @@ TEST_F(TitleTest, TheMenuSlidesInFromTheLeftAndTheNumbersDropFromAbove) {
   Wait(1);  // the first drawing of the slide
   ASSERT_EQ(title_->state(), Title::kMenuIn);
   auto arrow = TextsDrawn("⇒");
-  auto high = TextsDrawn("HighScore 1234");
+  auto high = TextsDrawn("HIGH SCORE 1234");
   ASSERT_EQ(arrow.size(), 1u);
   ASSERT_EQ(high.size(), 1u);
   EXPECT_NEAR(arrow[0].args[0], 70 - 250, 1);
@@ -190,7 +190,7 @@ TEST_F(TitleTest, TheMenuSlidesInFromTheLeftAndTheNumbersDropFromAbove) {
   Wait(1);
   ASSERT_EQ(title_->state(), Title::kMenu);
   arrow = TextsDrawn("⇒");
-  high = TextsDrawn("HighScore 1234");
+  high = TextsDrawn("HIGH SCORE 1234");
   const auto points = TextsDrawn("GamePoint 56");
   ASSERT_EQ(arrow.size(), 1u);
   ASSERT_EQ(points.size(), 1u);
