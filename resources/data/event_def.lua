@@ -120,7 +120,7 @@ Waves[2] = function(game)
   Radio(game, WaveMessageBase + 2)
   Spawn(game, WaveBlock(2))
   Wait(300)
-  Caption(game, "A:上方向に扇状ショット  X:横方向ショット", 240, "Bottom")
+  Caption(game, "<<Key:Shot>>:上方向に扇状ショット  <<Key:SideShot>>:横方向ショット", 240, "Bottom")
   WaitForClear(game, WaveBlock(2))
 end
 
@@ -132,7 +132,7 @@ Waves[3] = function(game)
   Wait(80)
   Quake(game, 6, 40)
   Wait(300)
-  Caption(game, "D:バリア  S:回復  どちらも経験値を使います", 240, "Bottom")
+  Caption(game, "<<Key:Barrier>>:バリア  <<Key:Heal>>:回復  どちらも経験値を使います", 240, "Bottom")
   WaitForClear(game, WaveBlock(3))
 end
 
@@ -144,7 +144,7 @@ Waves[4] = function(game)
   Spawn(game, WaveBlock(4))
   Wait(420)
   game:ChangeCameraMode("Normal", true)
-  Caption(game, "Z長押し:分身  分身は上へ撃ち続けます", 240, "Bottom")
+  Caption(game, "<<Key:Clone>>長押し:分身  分身は上へ撃ち続けます", 240, "Bottom")
   WaitForClear(game, WaveBlock(4))
 end
 

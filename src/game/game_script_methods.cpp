@@ -6,6 +6,7 @@
 #include "game/back_ground.h"
 #include "game/camera_controller.h"
 #include "game/game.h"
+#include "game/key_prompt.h"
 #include "game/game_screen_effect.h"
 #include "game/information_area.h"
 #include "game/level_change_effect.h"
@@ -57,7 +58,8 @@ int Game::CreateTextWindowInTop(int message) { return windows_->CreateTextWindow
 
 int Game::CreateSingleLine(const std::string& text, int frames, const std::string& place,
                            int look) {
-  return windows_->CreateSingleLineWindow(text, frames, PlaceOf(place), look);
+  return windows_->CreateSingleLineWindow(key_prompt::ExpandKeyNames(text), frames, PlaceOf(place),
+                                          look);
 }
 
 int Game::CreateSingleLineWindow(const std::string& text, int frames, const std::string& place) {

@@ -1,6 +1,7 @@
 #include "game/key_prompt.h"
 
 #include <cctype>
+#include <cstring>
 #include <vector>
 
 #include "kit/input.h"
@@ -83,5 +84,41 @@ std::string HelpLine(int line) {
 }
 
 std::string ToTitle() { return Tagged(kDecide, Style::kTag) + " To Title"; }
+
+std::string ExpandKeyNames(const std::string& text) {
+  static constexpr const char* kOpen = "<<Key:";
+  static constexpr const char* kClose = ">>";
+  struct Named {
+    const char* name;
+    Action action;
+  };
+  static constexpr Named kNames[] = {
+      {"Jump", kDecide}, {"Shot", kShot},   {"SideShot", kSideShot}, {"Clone", kClone},
+      {"Heal", kHeal},   {"Barrier", kBarrier}, {"Pause", kPause},  {"Back", kBack},
+      {"Left", kLeft},   {"Right", kRight},
+  };
+  std::string out;
+  size_t from = 0;
+  for (;;) {
+    const size_t open = text.find(kOpen, from);
+    const size_t close =
+        open == std::string::npos ? open : text.find(kClose, open + std::strlen(kOpen));
+    if (close == std::string::npos) return out + text.substr(from);
+    const std::string name =
+        text.substr(open + std::strlen(kOpen), close - open - std::strlen(kOpen));
+    out += text.substr(from, open - from);
+    const Named* found = nullptr;
+    for (const Named& named : kNames) {
+      if (name == named.name) found = &named;
+    }
+    if (found == nullptr) {
+      out += text.substr(open, close + std::strlen(kClose) - open);
+    } else {
+      const std::string bare = BareName(kBits[found->action], ControllerInUse());
+      out += bare.empty() ? "---" : bare;
+    }
+    from = close + std::strlen(kClose);
+  }
+}
 
 }  // namespace key_prompt

@@ -37,4 +37,10 @@ constexpr int kHelpLines = 4;
 // "C-Key To Title".
 std::string ToTitle();
 
+// A stage's text with every "<<Key:Action>>" replaced by the bare name of the key (or button)
+// that does the action now, so that a caption such as "<<Key:Shot>>:shoot" reads "A:shoot" with
+// the default keys and follows a remap. Actions are named as in [Controls]: Jump, Shot,
+// SideShot, Clone, Heal, Barrier, Pause, Back, Left, Right. An unknown action is left as written.
+std::string ExpandKeyNames(const std::string& text);
+
 }  // namespace key_prompt

@@ -84,4 +84,30 @@ TEST_F(KeyPrompt, RemappedUnboundAndControllerKeysAreNamedAsTheyAreNow) {
   }
 }
 
+// A stage's captions name keys through markers, which follow the keys as they are now.
+TEST_F(KeyPrompt, CaptionMarkersBecomeTheBoundKeys) {
+  struct Case {
+    const char* text;
+    bool controller;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"<<Key:Shot>>:fan  <<Key:SideShot>>:side", false, "A:fan  X:side"},
+      {"<<Key:Shot>>:fan  <<Key:SideShot>>:side", true, "X:fan  B:side"},
+      {"<<Key:Heal>><<Key:Heal>>", false, "SS"},
+      {"<<Key:Dance>> and <<Key:Shot", false, "<<Key:Dance>> and <<Key:Shot"},
+      {"<<Shot>> stays, <<Key:Pause>> goes", false, "<<Shot>> stays, Space goes"},
+      {"", false, ""},
+  };
+  for (const Case& c : cases) {
+    kit::test::UseControllerPrompts(c.controller);
+    EXPECT_EQ(key_prompt::ExpandKeyNames(c.text), c.shown) << c.text;
+  }
+  kit::test::UseControllerPrompts(false);
+  SetKeysForBit(kPadButton4, {});
+  EXPECT_EQ(key_prompt::ExpandKeyNames("<<Key:Shot>>:fan"), "---:fan");
+  SetKeysForBit(kPadButton4, {0x25});
+  EXPECT_EQ(key_prompt::ExpandKeyNames("<<Key:Shot>>:fan"), "K:fan");
+}
+
 }  // namespace
