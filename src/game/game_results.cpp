@@ -203,8 +203,7 @@ void Game::DrawSequencePanel() const {
   const ScreenRect panel = SequencePanel();
   if (panel.Empty()) return;
   kit::draw::SetBlend(kit::draw::kBlendAlpha, kPanelAlpha);
-  kit::draw::Box(panel.x, panel.y, panel.x + panel.width, panel.y + panel.height, 0x000000,
-                 true);
+  kit::draw::Box(panel.x, panel.y, panel.x + panel.width, panel.y + panel.height, 0x000000, true);
   kit::draw::SetBlend(kit::draw::kBlendNone, 0);
   kit::draw::Box(panel.x, panel.y, panel.x + panel.width, panel.y + panel.height, kPanelFrame,
                  false);

@@ -11,8 +11,8 @@ namespace {
 
 using namespace kit::input;
 
-constexpr int kBits[] = {kPadButton3, kPadButton4, kPadButton2, kPadButton1, kPadButton5,
-                         kPadButton6, kPadButton12, kPadButton9, kPadLeft,   kPadRight};
+constexpr int kBits[] = {kPadButton3, kPadButton4,  kPadButton2, kPadButton1, kPadButton5,
+                         kPadButton6, kPadButton12, kPadButton9, kPadLeft,    kPadRight};
 
 std::string Upper(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -93,8 +93,8 @@ std::string ExpandKeyNames(const std::string& text) {
     Action action;
   };
   static constexpr Named kNames[] = {
-      {"Jump", kDecide}, {"Shot", kShot},   {"SideShot", kSideShot}, {"Clone", kClone},
-      {"Heal", kHeal},   {"Barrier", kBarrier}, {"Pause", kPause},  {"Back", kBack},
+      {"Jump", kDecide}, {"Shot", kShot},       {"SideShot", kSideShot}, {"Clone", kClone},
+      {"Heal", kHeal},   {"Barrier", kBarrier}, {"Pause", kPause},       {"Back", kBack},
       {"Left", kLeft},   {"Right", kRight},
   };
   std::string out;

@@ -144,12 +144,12 @@ void LevelChangeEffect::Draw() const {
     if (std::max(0, count - i) >= kLeaveEnd) continue;
     const int left = SliceLeft(i, count);
     const int from = cut ? std::max(left, visible_left) : left;
-    const int to = cut ? std::min(left + text_width_, visible_left + visible_width)
-                       : left + text_width_;
+    const int to =
+        cut ? std::min(left + text_width_, visible_left + visible_width) : left + text_width_;
     if (to <= from) continue;
     const int slice_top = y + i * slice_height;
-    kit::draw::PicturePart(from, slice_top, from - left, i * slice_height, to - from,
-                           slice_height, text_graph_, true);
+    kit::draw::PicturePart(from, slice_top, from - left, i * slice_height, to - from, slice_height,
+                           text_graph_, true);
     left_most = any ? std::min(left_most, from) : from;
     right_most = any ? std::max(right_most, to) : to;
     top = any ? std::min(top, slice_top) : slice_top;

@@ -72,7 +72,7 @@ void PlayerMeter::Update() {
   if (minor) return;
   const std::shared_ptr<Player> player = player_.lock();
   if (player == nullptr) return;
-  hp_ = player->hp();
+  hp_ = std::max(0, player->hp());
   max_hp_ = player->max_hp();
   hp_ratio_ = static_cast<double>(player->hp()) / static_cast<double>(player->max_hp());
   exp_ratio_ = LevelProgress(player->level(), Player::kExpFactor, player->exp());
@@ -120,8 +120,8 @@ void PlayerMeter::DrawLabels() const {
 ScreenRect PlayerMeter::Bounds() const {
   if (minor) return {x, y - 2, 8, kSmallLevelDrop + kFontSize + 2};
   // The labels are as wide as "HP 9999/9999" at most, which the frame's column allows for.
-  const int labels = kit::font::Size(level_font_) + kLabelLines * (kit::font::Size(font_) +
-                                                                    kLabelGap) + kLabelGap * 2;
+  const int labels = kit::font::Size(level_font_) +
+                     kLabelLines * (kit::font::Size(font_) + kLabelGap) + kLabelGap * 2;
   const int width = std::max(frame_width_, kit::font::Width("HP 9999/9999", -1, font_));
   return {x, y, width, frame_height_ + labels};
 }

@@ -182,7 +182,8 @@ TEST_F(Hud, MissingFramePictureAddsNoMeter) {
 namespace {
 
 // The texts drawn, each with where it stands.
-std::map<std::string, std::pair<int, int>> TextPlaces(const std::vector<kit::test::DrawCall>& calls) {
+std::map<std::string, std::pair<int, int>> TextPlaces(
+    const std::vector<kit::test::DrawCall>& calls) {
   std::map<std::string, std::pair<int, int>> places;
   for (const auto& call : calls) {
     if (call.kind == "text") places[call.text] = {int(call.args[0]), int(call.args[1])};

@@ -89,8 +89,8 @@ TEST_F(Presentation, CountsAndResultsStandOnADimmedPanel) {
   ASSERT_EQ(Start(), 0);
   auto panel = [](const std::vector<kit::test::DrawCall>& calls) {
     for (const auto& call : calls) {
-      if (call.kind == "box" && call.color == 0 && call.blend_mode != 0 &&
-          call.blend_param > 100 && call.args[0] > 0) {
+      if (call.kind == "box" && call.color == 0 && call.blend_mode != 0 && call.blend_param > 100 &&
+          call.args[0] > 0) {
         return true;
       }
     }
