@@ -4,20 +4,20 @@
 #include <exception>
 #include <string>
 
+#include "app/replay/frame_hooks.h"
+#include "app/replay/stage_digest.h"
+#include "app/scenes/screen_manager.h"
 #include "base/cheat_detected.h"
-#include "app/frame_hooks.h"
-#include "app/frame_rate_controller.h"
-#include "app/key.h"
 #include "base/log.h"
-#include "app/scene_manager.h"
-#include "app/screen_manager.h"
-#include "app/stage_digest.h"
 #include "kit/draw.h"
 #include "kit/kit.h"
 #include "kit/screen.h"
 #include "kit/system.h"
 #include "kit/window.h"
 #include "resources/file_load_manager.h"
+#include "scene/frame_rate_controller.h"
+#include "scene/key.h"
+#include "scene/scene_manager.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "kit/font.h"
 #include "resources/file_load_manager.h"
 #include "resources/sound_manager.h"
+#include "scene/key.h"
 #include "world/character.h"
 #include "world/player.h"
 #include "world/wave_counters.h"
@@ -22,10 +23,6 @@ constexpr int kWhite = 0xFFFFFF;
 constexpr int kHelpGrey = 0xB4B4B4;     // (180, 180, 180)
 constexpr int kRefusedGrey = 0x646464;  // (100, 100, 100)
 constexpr int kErrorRed = 0xFF0000;
-
-constexpr int kDecideKey = 1;
-constexpr int kUpKey = 5;
-constexpr int kDownKey = 6;
 
 constexpr int kPauseRows = 3;
 constexpr int kOverlayAlpha = 200;
@@ -80,14 +77,14 @@ int TextWidth(const std::string& text, int font) {
 // --- Pause menu -----------------------------------------------------------------------------
 
 void Game::UpdatePauseMenu() {
-  if (host_->IsKeyPressed(kDownKey)) {
+  if (host_->IsKeyPressed(Key::kDown)) {
     pause_cursor_ = pause_cursor_ + 1 >= kPauseRows ? 0 : pause_cursor_ + 1;
     sounds_->PlaySound("Select");
-  } else if (host_->IsKeyPressed(kUpKey)) {
+  } else if (host_->IsKeyPressed(Key::kUp)) {
     pause_cursor_ = pause_cursor_ - 1 < 0 ? kPauseRows - 1 : pause_cursor_ - 1;
     sounds_->PlaySound("Select");
   }
-  if (!host_->IsKeyPressed(kDecideKey)) return;
+  if (!host_->IsKeyPressed(Key::kJump)) return;
   ChoosePauseRow(pause_kind_ == kOnlyContinue ? 0 : pause_cursor_);
 }
 
@@ -279,7 +276,7 @@ int Game::WaveScoreCounting() {
                   font_);
   if (c < kCountEndsAt) {
     ++sequence_counter_;
-    if (host_->IsKeyPressed(kDecideKey)) {
+    if (host_->IsKeyPressed(Key::kJump)) {
       sequence_counter_ = sequence_counter_ < kTotalRowAt ? kTotalRowAt : kCountEndsAt;
     }
     return 0;
@@ -303,7 +300,7 @@ int Game::GameOverResult() {
   if (c >= kToTitleAt) {
     if (c == kToTitleAt) sounds_->PlaySound("ScoreDraw");
     DrawCentred(key_prompt::ToTitle(), 336, kWhite);
-    if (host_->IsKeyPressed(kDecideKey)) {
+    if (host_->IsKeyPressed(Key::kJump)) {
       if (high < value) host_->SetHighScore(static_cast<int>(value));
       host_->AddGamePoints(static_cast<int>(value));
       host_->RequestScene("Title");
@@ -356,7 +353,7 @@ int Game::ClearResult() {
     if (c > kProducedToTitleAt) {
       if (c == kProducedToTitleAt + 1) sounds_->PlaySound("ScoreDraw");
       DrawCentred(key_prompt::ToTitle(), 327, kWhite);
-      if (host_->IsKeyPressed(kDecideKey)) return 1;
+      if (host_->IsKeyPressed(Key::kJump)) return 1;
     }
   }
   ++sequence_counter_;

@@ -1,4 +1,4 @@
-#include "app/stage_checker.h"
+#include "app/tools/stage_checker.h"
 
 #include <gtest/gtest.h>
 

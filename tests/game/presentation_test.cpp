@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/key.h"
+#include "scene/key.h"
 #include "game/information_area.h"
 #include "game/level_change_effect.h"
 #include "game/screen_layout.h"
