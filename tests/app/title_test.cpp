@@ -69,6 +69,20 @@ TEST_F(TitleTest, PromptFlashesSlidesTheMenuInAndABringsThePromptBack) {
   EXPECT_TRUE(SoundManager::GetInstance().IsCurrentMusic("Title"));
 }
 
+// Escape goes back as A does, in the menu and on the play records; at the prompt, where there
+// is nothing to go back to, it starts nothing.
+TEST_F(TitleTest, EscapeGoesBackFromTheMenu) {
+  BindKeyToPad(kPadButton9, kEscape);
+  Start();
+  Press({kEscape});
+  Wait(2);
+  EXPECT_EQ(title_->state(), Title::kPrompt);
+  OpenMenu();
+  Press({kEscape});
+  EXPECT_EQ(title_->state(), Title::kMenuOut);
+  EXPECT_EQ(Played("Cancel"), 1);
+}
+
 TEST_F(TitleTest, CursorWrapsBothWaysAndTheVersionShowsOnItsRow) {
   Start();
   OpenMenu();
