@@ -12,36 +12,47 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string_view>
 #include <utility>
 
-#include "app/tools/located_text.h"
 #include "base/log.h"
+#include "effects/normal_effect_creator.h"
 #include "message/message_line.h"
+#include "message/message_window_manager.h"
 #include "resources/archive_loader.h"
+#include "resources/csv_list.h"
+#include "resources/data_script.h"
 #include "resources/file_load_funcs.h"
 #include "resources/file_load_manager.h"
+#include "resources/graphic_manager.h"
 #include "resources/init_datas.h"
 #include "resources/normal_folder_loader.h"
+#include "resources/sound_manager.h"
 #include "resources/text_decode.h"
+#include "script/enemy_generator.h"
 #include "script/lua_file_load.h"
 #include "script/script_states.h"
+#include "script/wave_line.h"
 #include "script_api/script_api.h"
+#include "world/action_data_admin.h"
+#include "world/bullet_creator.h"
+#include "world/enemy_creator.h"
 
 namespace {
 
 // The files and names the game asks for by name: without them a part of the game fails.
-constexpr const char* kGraphList = "graph_list.csv";
-constexpr const char* kSoundList = "sound_list.csv";
-constexpr const char* kMusicList = "music_list.csv";
+constexpr const char* kGraphList = GraphicManager::kList;
+constexpr const char* kSoundList = SoundManager::kEffectList;
+constexpr const char* kMusicList = SoundManager::kMusicList;
 constexpr const char* kAnimationList = "animation_list.csv";
-constexpr const char* kActionList = "action_list.csv";
-constexpr const char* kEffectList = "efct_list.csv";
-constexpr const char* kBulletList = "BulletInitData.csv";
-constexpr const char* kEnemyList = "EnemyData.csv";
-constexpr const char* kWaveFile = "EnemyGenData.das";
-constexpr const char* kMessageFile = "message_text.txt";
+constexpr const char* kActionList = ActionDataAdmin::kList;
+constexpr const char* kEffectList = NormalEffectCreator::kList;
+constexpr const char* kBulletList = BulletCreator::kListName;
+constexpr const char* kEnemyList = EnemyCreator::kListName;
+constexpr const char* kWaveFile = EnemyGenerator::kDataFile;
+constexpr const char* kMessageFile = MessageWindowManager::kMessageFile;
 constexpr const char* kCoroutineFile = "coroutine_manager.lua";
 constexpr const char* kMoverFile = "EnemyMover.lua";
 constexpr const char* kEventFile = "event_def.lua";
@@ -72,9 +83,6 @@ constexpr size_t kSoundColumns = 3;
 constexpr size_t kEffectColumns = 3;
 constexpr size_t kBulletColumns = 6;
 constexpr size_t kEnemyColumns = 7;
-constexpr size_t kShortWaveLine = 6;
-constexpr size_t kLongWaveLine = 8;
-constexpr int kMostCopiesPerLine = 10000;
 // An enemy placed farther from the planet's centre than this is removed at once.
 constexpr int kFarthestSpawn = 800;
 
@@ -126,6 +134,25 @@ bool StartsWith(const std::string& text, const std::string& prefix) {
   return text.compare(0, prefix.size(), prefix) == 0;
 }
 
+// What the checker says of a wave line the game leaves out; "" for one it takes.
+std::string WaveLineRefusal(wave_line::Verdict verdict, const std::vector<std::string>& fields) {
+  switch (verdict) {
+    case wave_line::Verdict::kTaken:
+      return "";
+    case wave_line::Verdict::kWrongFieldCount:
+      return std::to_string(fields.size()) +
+             " fields; a line is gcnt,t,r,direction,speed,init_id with an optional "
+             "count,interval";
+    case wave_line::Verdict::kNotANumber:
+      return "gcnt, t, r, count and interval must be whole numbers, direction and speed numbers";
+    case wave_line::Verdict::kBeforeWaveStart:
+      return "gcnt " + fields[0] + " is before the wave starts";
+    case wave_line::Verdict::kOutOfRange:
+      return "a value is out of range";
+  }
+  return "";
+}
+
 struct LuaCloser {
   void operator()(lua_State* state) const { lua_close(state); }
 };
@@ -144,6 +171,11 @@ std::string StageChecker::Format(const Problem& problem) {
 
 void StageChecker::Report(const std::string& file, int line, std::string what) {
   problems_.push_back({file, line, std::move(what)});
+}
+
+void StageChecker::SortByLine(size_t first) {
+  std::stable_sort(problems_.begin() + static_cast<long>(first), problems_.end(),
+                   [](const Problem& a, const Problem& b) { return a.line < b.line; });
 }
 
 const std::vector<StageChecker::Problem>& StageChecker::Run() {
@@ -173,49 +205,60 @@ bool StageChecker::HasFile(const std::string& name) {
   return false;
 }
 
-bool StageChecker::ReadText(const std::string& file, std::string* text) {
+std::shared_ptr<trevok::File> StageChecker::Bytes(const std::string& file) {
   std::shared_ptr<trevok::File> found = files_.FindFile(file);
   if (!found || found->status != trevok::kFileInMemory) {
     Report(file, 0, "missing: the stage has no such file");
-    return false;
+    return nullptr;
   }
-  *text = text::DecodeResourceText(
-      std::string_view(found->data.get(), static_cast<size_t>(found->size)));
-  return true;
+  return found;
 }
 
-bool StageChecker::ReadList(const std::string& file, size_t header_rows, Rows* rows) {
-  std::string text;
-  if (!ReadText(file, &text)) return false;
-  Rows all = located::ReadCsv(text);
-  if (all.empty()) {
+bool StageChecker::ReadList(const std::string& file, size_t header_rows, size_t columns,
+                            Rows* rows) {
+  const std::shared_ptr<trevok::File> bytes = Bytes(file);
+  if (!bytes) return false;
+  Rows all;
+  if (ReadCSV(all, bytes->data.get(), static_cast<size_t>(bytes->size), file) != 0) {
     Report(file, 0, "empty: the game cannot read a list without rows");
     return false;
   }
-  rows->assign(all.begin() + static_cast<long>(std::min(header_rows, all.size())), all.end());
+  CSVList::Shape shape{file, columns, header_rows, [&](const CSVList::Row& row) {
+                         Report(file, row.line,
+                                std::to_string(row.size()) + " fields, the list needs " +
+                                    std::to_string(columns) + " (the game skips this row)");
+                       }};
+  // An author wants every bad row, not the few dozen the game's log names.
+  shape.most_bad_row_lines = std::numeric_limits<int>::max();
+  rows->clear();
+  rows->file = file;
+  CSVList::ForEachRow(all, shape, [rows](const CSVList::Row& row) {
+    rows->push_back(row);
+    return true;
+  });
   return true;
 }
 
-StageChecker::Rows StageChecker::RowsOfWidth(const std::string& file, const Rows& rows,
-                                             size_t columns) {
-  Rows kept;
-  for (const located::Row& row : rows) {
-    if (row.fields.size() == columns) {
-      kept.push_back(row);
-      continue;
-    }
-    Report(file, row.line,
-           std::to_string(row.fields.size()) + " fields, the list needs " +
-               std::to_string(columns) + " (the game skips this row)");
+bool StageChecker::ReadScript(const std::string& file, const char* lost, DataScript* script) {
+  const std::shared_ptr<trevok::File> bytes = Bytes(file);
+  if (!bytes) return false;
+  try {
+    script->LoadFromMemory(bytes->data.get(), static_cast<size_t>(bytes->size), file);
+  } catch (const DataScript::BraceError& error) {
+    Report(file, error.line(), std::string("'}' without its '{': the game reads no ") + lost);
+    return false;
   }
-  return kept;
+  for (int line : script->unclosed_blocks()) {
+    Report(file, line, "block not closed: the game drops it");
+  }
+  return true;
 }
 
 std::set<std::string> StageChecker::FirstColumn(const std::string& file, const Rows& rows) {
   std::set<std::string> names;
-  for (const located::Row& row : rows) {
-    if (!names.insert(row.fields[0]).second) {
-      Report(file, row.line, "\"" + row.fields[0] + "\" again: the game keeps the first row");
+  for (const CSVRow& row : rows) {
+    if (!names.insert(row[0]).second) {
+      Report(file, row.line, "\"" + row[0] + "\" again: the game keeps the first row");
     }
   }
   return names;
@@ -231,225 +274,180 @@ void StageChecker::RequireNames(const std::string& file, const std::set<std::str
 }
 
 void StageChecker::CheckFileList(const std::string& file, size_t columns,
-                                 std::set<std::string>* ids) {
+                                 std::set<std::string>* ids, Rows* kept) {
   Rows rows;
-  if (!ReadList(file, 0, &rows)) return;
-  rows = RowsOfWidth(file, rows, columns);
+  if (!ReadList(file, 0, columns, &rows)) return;
   *ids = FirstColumn(file, rows);
-  for (const located::Row& row : rows) {
-    if (!HasFile(row.fields[1])) {
-      Report(file, row.line, "file \"" + row.fields[1] + "\" is not in the stage");
+  for (const CSVRow& row : rows) {
+    if (!HasFile(row[1])) {
+      Report(file, row.line, "file \"" + row[1] + "\" is not in the stage");
     }
   }
+  if (kept != nullptr) *kept = std::move(rows);
 }
 
 void StageChecker::CheckSoundList(const std::string& file, const std::vector<const char*>& needed) {
   std::set<std::string> ids;
-  CheckFileList(file, kSoundColumns, &ids);
-  RequireNames(file, ids, needed, "sound");
   Rows rows;
-  if (!ReadList(file, 0, &rows)) return;
-  for (const located::Row& row : rows) {
-    if (row.fields.size() != kSoundColumns) continue;
+  CheckFileList(file, kSoundColumns, &ids, &rows);
+  RequireNames(file, ids, needed, "sound");
+  for (const CSVRow& row : rows) {
     int volume = 0;
-    if (!Converts<int>(row.fields[2], &volume) || volume < 0 || volume > 255) {
-      Report(file, row.line, "volume \"" + row.fields[2] + "\" is not a number from 0 to 255");
+    if (!Converts<int>(row[2], &volume) || volume < 0 || volume > 255) {
+      Report(file, row.line, "volume \"" + row[2] + "\" is not a number from 0 to 255");
     }
   }
 }
 
 void StageChecker::CheckEffectList() {
   Rows rows;
-  if (!ReadList(kEffectList, 0, &rows)) return;
-  rows = RowsOfWidth(kEffectList, rows, kEffectColumns);
+  if (!ReadList(kEffectList, 0, kEffectColumns, &rows)) return;
   const std::set<std::string> effects = FirstColumn(kEffectList, rows);
   RequireNames(kEffectList, effects, kNeededEffects, "effect");
-  for (const located::Row& row : rows) {
-    if (row.fields[1] != kEffectKind) {
+  for (const CSVRow& row : rows) {
+    if (row[1] != kEffectKind) {
       Report(kEffectList, row.line,
-             "effect kind \"" + row.fields[1] + "\" is unknown (only " + kEffectKind + ")");
+             "effect kind \"" + row[1] + "\" is unknown (only " + kEffectKind + ")");
     }
-    if (animations_.count(row.fields[2]) == 0) {
-      Report(kEffectList, row.line,
-             "animation \"" + row.fields[2] + "\" is not in " + kAnimationList);
+    if (animations_.count(row[2]) == 0) {
+      Report(kEffectList, row.line, "animation \"" + row[2] + "\" is not in " + kAnimationList);
     }
   }
 }
 
 void StageChecker::CheckBulletList() {
   Rows rows;
-  if (!ReadList(kBulletList, 1, &rows)) return;
-  rows = RowsOfWidth(kBulletList, rows, kBulletColumns);
+  if (!ReadList(kBulletList, 1, kBulletColumns, &rows)) return;
   RequireNames(kBulletList, FirstColumn(kBulletList, rows), kNeededBullets, "bullet");
-  for (const located::Row& row : rows) {
-    const auto& f = row.fields;
+  for (const CSVRow& f : rows) {
     if (kBulletMotions.count(f[1]) == 0) {
-      Report(kBulletList, row.line,
+      Report(kBulletList, f.line,
              "motion \"" + f[1] +
                  "\" is unknown (Straight, Guided or Boomerang); the game stops "
                  "reading the list here");
     }
     if (action_sets_.count(f[2]) == 0) {
-      Report(kBulletList, row.line, "action set \"" + f[2] + "\" is not in " + kActionList);
+      Report(kBulletList, f.line, "action set \"" + f[2] + "\" is not in " + kActionList);
     }
     if (!Converts<int>(f[3]) || !Converts<int>(f[4])) {
-      Report(kBulletList, row.line, "blend mode and parameter must be whole numbers");
+      Report(kBulletList, f.line, "blend mode and parameter must be whole numbers");
     }
     if (!IsColour(f[5])) {
-      Report(kBulletList, row.line, "colour \"" + f[5] + "\" is not a number (0xRRGGBB)");
+      Report(kBulletList, f.line, "colour \"" + f[5] + "\" is not a number (0xRRGGBB)");
     }
   }
 }
 
 void StageChecker::CheckEnemyList() {
   Rows rows;
-  if (!ReadList(kEnemyList, 1, &rows)) return;
-  rows = RowsOfWidth(kEnemyList, rows, kEnemyColumns);
+  if (!ReadList(kEnemyList, 1, kEnemyColumns, &rows)) return;
   enemies_ = FirstColumn(kEnemyList, rows);
-  for (const located::Row& row : rows) {
-    const auto& f = row.fields;
+  for (const CSVRow& f : rows) {
     if (!Converts<int>(f[1]) || !Converts<double>(f[2]) || !Converts<int>(f[3]) ||
         !Converts<int>(f[4])) {
-      Report(kEnemyList, row.line,
+      Report(kEnemyList, f.line,
              "hit points, invincible time and drop value must be whole numbers and friction a "
              "number; the game cannot load the enemy list");
     }
     if (action_sets_.count(f[6]) == 0) {
-      Report(kEnemyList, row.line, "action set \"" + f[6] + "\" is not in " + kActionList);
+      Report(kEnemyList, f.line, "action set \"" + f[6] + "\" is not in " + kActionList);
     }
   }
 }
 
 void StageChecker::CheckWaves() {
-  std::string text;
-  if (!ReadText(kWaveFile, &text)) return;
-  located::Script script;
-  try {
-    script = located::ReadDataScript(text);
-  } catch (const located::BraceError& error) {
-    Report(kWaveFile, error.line(), std::string(error.what()) + ": the game reads no wave");
-    return;
-  }
-  for (int line : script.unclosed) {
-    Report(kWaveFile, line, "block not closed: the game drops it");
-  }
-  for (const auto& statement : script.root.statements) {
-    if (!Joined(statement.fields).empty()) {
-      Report(kWaveFile, statement.line, "a line outside any wave block");
+  const size_t first = problems_.size();
+  DataScript script;
+  if (ReadScript(kWaveFile, "wave", &script)) {
+    for (const DataBlock::Statement& statement : script.GetRoot()->statements()) {
+      if (!Joined(statement).empty()) {
+        Report(kWaveFile, statement.line, "a line outside any wave block");
+      }
     }
+    // In the game's order, so that a repeated wave is named where the game meets it again.
+    for (const auto& [name, block] : script.GetRoot()->children()) CheckWave(name, *block);
   }
-  for (const auto& block : script.root.children) CheckWave(*block);
+  SortByLine(first);
 }
 
-void StageChecker::CheckWave(const located::Block& block) {
+void StageChecker::CheckWave(const std::string& name, const DataBlock& block) {
   int wave = -1;
-  if (!Converts<int>(block.name, &wave) || wave < 0) {
-    Report(kWaveFile, block.line,
-           "wave \"" + block.name + "\" must be named by a whole number from 0");
+  if (!wave_line::ReadWaveNumber(name, &wave)) {
+    Report(kWaveFile, block.line(), "wave \"" + name + "\" must be named by a whole number from 0");
     return;
   }
   if (!waves_.insert(wave).second) {
-    Report(kWaveFile, block.line, "wave " + block.name + " again");
+    Report(kWaveFile, block.line(), "wave " + name + " again");
   }
-  for (const located::Statement& statement : block.statements) {
-    const auto& f = statement.fields;
-    const int line = statement.line;
-    if (f.size() != kShortWaveLine && f.size() != kLongWaveLine) {
-      Report(kWaveFile, line,
-             std::to_string(f.size()) +
-                 " fields; a line is gcnt,t,r,direction,speed,init_id "
-                 "with an optional count,interval (the game skips it)");
+  for (const DataBlock::Statement& statement : block.statements()) {
+    wave_line::Entry entry;
+    const std::string refusal = WaveLineRefusal(wave_line::Read(statement, &entry), statement);
+    if (!refusal.empty()) {
+      Report(kWaveFile, statement.line, refusal + " (the game skips it)");
       continue;
     }
-    int frame = 0;
-    int r = 0;
-    double direction = 0;
-    double speed = 0;
-    int count = 1;
-    int interval = 0;
-    if (!Converts<int>(f[0], &frame) || !Converts<int>(f[1]) || !Converts<int>(f[2], &r) ||
-        !Converts<double>(f[3], &direction) || !Converts<double>(f[4], &speed) ||
-        (f.size() == kLongWaveLine &&
-         (!Converts<int>(f[6], &count) || !Converts<int>(f[7], &interval)))) {
-      Report(kWaveFile, line,
-             "gcnt, t, r, count and interval must be whole numbers, direction and speed numbers "
-             "(the game skips it)");
-      continue;
-    }
-    if (frame < 0) Report(kWaveFile, line, "gcnt " + f[0] + " is before the wave starts");
-    if (!std::isfinite(direction) || !std::isfinite(speed) || count < 0 ||
-        count > kMostCopiesPerLine || interval < 0) {
-      Report(kWaveFile, line, "a value is out of range (the game skips it)");
-    }
-    if (r > kFarthestSpawn) {
-      Report(kWaveFile, line,
-             "r " + f[2] + " is beyond " + std::to_string(kFarthestSpawn) +
+    if (entry.r > kFarthestSpawn) {
+      Report(kWaveFile, statement.line,
+             "r " + statement[2] + " is beyond " + std::to_string(kFarthestSpawn) +
                  ": the enemy is removed as it appears");
     }
-    if (enemies_.count(f[5]) == 0) {
-      Report(kWaveFile, line, "enemy \"" + f[5] + "\" is not in " + kEnemyList);
+    if (enemies_.count(entry.init_id) == 0) {
+      Report(kWaveFile, statement.line, "enemy \"" + entry.init_id + "\" is not in " + kEnemyList);
     }
   }
 }
 
 void StageChecker::CheckMessages() {
-  std::string text;
-  if (!ReadText(kMessageFile, &text)) return;
-  located::Script script;
-  try {
-    script = located::ReadDataScript(text);
-  } catch (const located::BraceError& error) {
-    Report(kMessageFile, error.line(), std::string(error.what()) + ": the game reads no message");
+  const size_t first = problems_.size();
+  DataScript script;
+  if (!ReadScript(kMessageFile, "message", &script)) {
+    SortByLine(first);
     return;
   }
-  for (int line : script.unclosed) {
-    Report(kMessageFile, line, "block not closed: the game drops it");
-  }
-  std::vector<const located::Block*> messages;
-  for (const auto& block : script.root.children) {
-    if (StartsWith(block->name, kSpeakerPrefix)) {
+  // In the game's order, so that of two blocks for one message the one the game keeps is
+  // the one taken.
+  std::vector<const DataBlock*> messages;
+  for (const auto& [name, block] : script.GetRoot()->children()) {
+    if (StartsWith(name, kSpeakerPrefix)) {
       CheckSpeakers(*block);
-    } else if (StartsWith(block->name, kMessagePrefix)) {
+    } else if (StartsWith(name, kMessagePrefix)) {
       int number = 0;
-      const std::string digits = block->name.substr(std::strlen(kMessagePrefix));
+      const std::string digits = name.substr(std::strlen(kMessagePrefix));
       if (!Converts<int>(digits, &number)) {
-        Report(kMessageFile, block->line, "\"" + block->name + "\": the number is not whole");
+        Report(kMessageFile, block->line(), "\"" + name + "\": the number is not whole");
       } else if (!messages_.insert(number).second) {
-        Report(kMessageFile, block->line,
-               "\"" + block->name + "\" again: the game keeps the first");
+        Report(kMessageFile, block->line(), "\"" + name + "\" again: the game keeps the first");
       } else {
         messages.push_back(block.get());
       }
     }
   }
-  for (const located::Block* block : messages) CheckMessageLines(*block);
+  for (const DataBlock* block : messages) CheckMessageLines(*block);
+  SortByLine(first);
 }
 
-void StageChecker::CheckSpeakers(const located::Block& block) {
-  for (const auto& speaker : block.children) {
-    const std::string& id = speaker->name;
+void StageChecker::CheckSpeakers(const DataBlock& block) {
+  for (const auto& child : block.children()) {
+    const std::string& id = child.first;
+    const std::shared_ptr<DataBlock>& speaker = child.second;
     auto fail = [&](const std::string& what) {
-      Report(kMessageFile, speaker->line, "speaker \"" + id + "\": " + what + " (left out)");
+      Report(kMessageFile, speaker->line(), "speaker \"" + id + "\": " + what + " (left out)");
     };
     bool named = false;
-    for (const auto& statement : speaker->statements) {
-      if (!statement.fields.empty() && statement.fields[0] == "name") named = true;
+    for (const auto& statement : speaker->statements()) {
+      if (!statement.empty() && statement[0] == "name") named = true;
     }
-    const located::Block* graphic = nullptr;
-    for (const auto& child : speaker->children) {
-      if (child->name == "graphic") graphic = child.get();
-    }
+    const std::shared_ptr<DataBlock> graphic = speaker->FindChild("graphic");
     if (!named) fail("no name");
     if (graphic == nullptr) {
       fail("no graphic block");
       continue;
     }
     bool sized = false;
-    for (const auto& statement : graphic->statements) {
-      const auto& f = statement.fields;
+    for (const auto& f : graphic->statements()) {
       if (f.empty()) continue;
       if (f[0] == "pass" && (f.size() < 2 || graphics_.count(f[1]) == 0)) {
-        Report(kMessageFile, statement.line,
+        Report(kMessageFile, f.line,
                "picture \"" + (f.size() < 2 ? std::string() : f[1]) + "\" is not in " + kGraphList);
       }
       int w = 0;
@@ -457,23 +455,19 @@ void StageChecker::CheckSpeakers(const located::Block& block) {
       if (f[0] == "size") {
         sized =
             f.size() >= 3 && Converts<int>(f[1], &w) && Converts<int>(f[2], &h) && w > 0 && h > 0;
-        if (!sized) Report(kMessageFile, statement.line, "size needs a width and height over 0");
+        if (!sized) Report(kMessageFile, f.line, "size needs a width and height over 0");
       }
     }
-    const located::Block* expressions = nullptr;
-    for (const auto& child : graphic->children) {
-      if (child->name == "expression") expressions = child.get();
-    }
-    if (expressions == nullptr || expressions->statements.empty()) fail("no expressions");
+    const std::shared_ptr<DataBlock> expressions = graphic->FindChild("expression");
+    if (expressions == nullptr || expressions->statements().empty()) fail("no expressions");
     std::set<std::string> faces{kWholeSheet};
     if (expressions != nullptr) {
-      for (const auto& statement : expressions->statements) {
-        if (statement.fields.size() < 3 || !Converts<int>(statement.fields[1]) ||
-            !Converts<int>(statement.fields[2])) {
+      for (const auto& statement : expressions->statements()) {
+        if (statement.size() < 3 || !Converts<int>(statement[1]) || !Converts<int>(statement[2])) {
           Report(kMessageFile, statement.line, "an expression is name,column,row");
           continue;
         }
-        faces.insert(statement.fields[0]);
+        faces.insert(statement[0]);
       }
     }
     speakers_.insert(id);
@@ -481,15 +475,15 @@ void StageChecker::CheckSpeakers(const located::Block& block) {
   }
 }
 
-void StageChecker::CheckMessageLines(const located::Block& block) {
+void StageChecker::CheckMessageLines(const DataBlock& block) {
   std::set<std::string> labels;
-  for (const auto& statement : block.statements) {
-    const std::string line = Joined(statement.fields);
+  for (const auto& statement : block.statements()) {
+    const std::string line = Joined(statement);
     if (MessageLine::IsLabel(line)) labels.insert(MessageLine::LabelName(line));
   }
   std::string speaker;
-  for (const auto& statement : block.statements) {
-    const std::string line = Joined(statement.fields);
+  for (const auto& statement : block.statements()) {
+    const std::string line = Joined(statement);
     const int at = statement.line;
     if (!MessageLine::IsCommand(line)) {
       const size_t first = line.find_first_not_of(' ');
