@@ -284,7 +284,7 @@ int InitFileSystem(int file_mode, int music_load_mode) {
 }
 
 int LoadAnimationData() {
-  constexpr const char* kList = "animation_list.csv";
+  constexpr const char* kList = AnimLib::AnimationDataManager::kList;
   constexpr size_t kListColumns = 2;
   auto& store = AnimLib::AnimationDataManager::GetInstance();
   store.Clear();

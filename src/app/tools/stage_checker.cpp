@@ -25,6 +25,7 @@
 #include "resources/csv_list.h"
 #include "resources/data_script.h"
 #include "resources/file_load_funcs.h"
+#include "resources/animation_data_manager.h"
 #include "resources/file_load_manager.h"
 #include "resources/graphic_manager.h"
 #include "resources/init_datas.h"
@@ -46,7 +47,7 @@ namespace {
 constexpr const char* kGraphList = GraphicManager::kList;
 constexpr const char* kSoundList = SoundManager::kEffectList;
 constexpr const char* kMusicList = SoundManager::kMusicList;
-constexpr const char* kAnimationList = "animation_list.csv";
+constexpr const char* kAnimationList = AnimLib::AnimationDataManager::kList;
 constexpr const char* kActionList = ActionDataAdmin::kList;
 constexpr const char* kEffectList = NormalEffectCreator::kList;
 constexpr const char* kBulletList = BulletCreator::kListName;
@@ -711,9 +712,9 @@ void StageChecker::CheckLuaTriggerNames(lua_State* trigger_state) {
 
 namespace {
 
-constexpr const char* kDataFolder = "resources/data";
-constexpr const char* kTestDataFolder = "resources/test_data";
-constexpr const char* kArchive = "resources/data.arc";
+constexpr const char* kDataFolder = FileLoadManager::kDataFolder;
+constexpr const char* kTestDataFolder = FileLoadManager::kTestDataFolder;
+constexpr const char* kArchive = FileLoadManager::kArchive;
 
 // The file mode of the settings (1, the archive, when the key is absent); -1 when the
 // settings cannot be read, with the reason in `why`.
