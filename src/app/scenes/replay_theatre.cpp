@@ -77,7 +77,7 @@ void ReplayTheatre::Update() {
   SoundManager& sounds = SoundManager::GetInstance();
   if (!sounds.IsCurrentMusic(kMusic)) sounds.PlayMusic(kMusic, true);
   background_->Advance();
-  if (key_->IsKeyPressed(Key::kShot)) {
+  if (key_->IsKeyPressed(Key::kShot) || key_->IsKeyPressed(Key::kBack)) {
     leaving_ = true;
     scenes_.RequestScene("Title", "NULL");
     sounds.PlaySound("Cancel");

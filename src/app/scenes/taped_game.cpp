@@ -422,7 +422,7 @@ void TapedGame::RecordFrame() {
 void TapedGame::UpdatePlaybackControls() {
   TapeDeck::Playback& playback = *TapeDeck::GetInstance().playback;
   SoundManager& sounds = SoundManager::GetInstance();
-  if (key_->IsKeyPressed(Key::kShot)) {
+  if (key_->IsKeyPressed(Key::kShot) || key_->IsKeyPressed(Key::kBack)) {
     sounds.PlaySound("Cancel");
     host_->RequestScene(kTheatreKind);
     return;
