@@ -4,14 +4,14 @@
 #include <exception>
 #include <string>
 
-#include "base/cheat_detected.h"
 #include "app/frame_hooks.h"
 #include "app/frame_rate_controller.h"
 #include "app/key.h"
-#include "base/log.h"
 #include "app/scene_manager.h"
 #include "app/screen_manager.h"
 #include "app/stage_digest.h"
+#include "base/cheat_detected.h"
+#include "base/log.h"
 #include "kit/draw.h"
 #include "kit/kit.h"
 #include "kit/screen.h"
@@ -55,7 +55,8 @@ bool RunFrame(LoopParts& parts, const LoopOptions& options) {
   if (parts.hooks != nullptr) parts.hooks->InputRead(parts.key);
   // From here on an exception ends the program through ReportFrameException.
   ScreenManager::GetInstance().SetFrameUnseen(
-      kit::IsHeadless() && !IsScreenshotFrame(options, parts.counter.total_frames() + 1));
+      kit::IsHeadless() && !options.draw_unseen_frames &&
+      !IsScreenshotFrame(options, parts.counter.total_frames() + 1));
   parts.scenes.Update();
   parts.scenes.Draw();
   if (parts.scenes.EndFrame() != 0) return false;
