@@ -1,5 +1,7 @@
 #include "app/comfort_settings.h"
 
+#include <strings.h>
+
 #include <boost/lexical_cast.hpp>
 #include <cstring>
 
@@ -38,6 +40,14 @@ struct ScalingName {
 };
 constexpr ScalingName kScalings[] = {
     {"Stretch", kit::win::kStretch}, {"Smooth", kit::win::kSmooth}, {"Whole", kit::win::kWhole}};
+
+struct RendererName {
+  const char* name;
+  int choice;
+};
+constexpr RendererName kRenderers[] = {{"auto", kit::win::kRendererAuto},
+                                       {"software", kit::win::kRendererSoftware},
+                                       {"accelerated", kit::win::kRendererAccelerated}};
 
 class Reader {
  public:
@@ -171,6 +181,18 @@ void ReadDisplay(const Reader& reader, ComfortSettings* settings) {
         reader.Bad(kDisplay, key, "「" + value + "」はStretch、Smooth、Wholeのどれでもありません");
     } else if (key == "VSync") {
       if (auto on = reader.Number(kDisplay, key, value, 0, 1)) settings->vsync = *on != 0;
+    } else if (key == "Renderer") {
+      bool known = false;
+      for (const auto& renderer : kRenderers) {
+        if (strcasecmp(value.c_str(), renderer.name) == 0) {
+          settings->renderer = renderer.choice;
+          known = true;
+        }
+      }
+      if (!known) {
+        reader.Bad(kDisplay, key,
+                   "「" + value + "」はauto、software、acceleratedのどれでもありません");
+      }
     } else {
       reader.Unknown(kDisplay, key);
     }
@@ -215,6 +237,7 @@ void ApplyComfortSettings(const ComfortSettings& settings) {
   SetDeadZone(settings.dead_zone_percent);
   kit::win::SetScaling(settings.scaling);
   kit::win::SetDisplayVSync(settings.vsync);
+  kit::win::SetRendererChoice(settings.renderer);
   kit::sound::SetPlayerVolumes(settings.music_volume, settings.effect_volume);
 }
 

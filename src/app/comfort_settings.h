@@ -21,6 +21,7 @@ struct ComfortSettings {
   int dead_zone_percent;
   int scaling;
   bool vsync = true;
+  int renderer = 0;  // kit::win::RendererChoice
   int music_volume = 100;
   int effect_volume = 100;
 

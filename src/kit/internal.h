@@ -58,12 +58,14 @@ struct Core {
   bool vsync = true;          // presents come 1/60 s apart
   bool present_vsync = true;  // ... by waiting for the display, when the driver can
   int scaling = 0;            // win::Scaling
+  int renderer_choice = 0;    // win::RendererChoice
 
   // Running state.
   bool started = false;
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   bool software_renderer = false;  // turns pictures on the CPU
+  std::string renderer_name;       // as SDL names it
   bool turn_here = true;           // see TurnedCopy
   std::unique_ptr<TurnedBlitter> turned_blitter;
   long long turned_in_layer = 0;  // pictures TurnedBlitter drew, for tests

@@ -1,8 +1,11 @@
 #include "kit/window.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
+#include <cstring>
+#include <string>
 #include <thread>
 
 #include "kit/internal.h"
@@ -171,24 +174,57 @@ void DestroyAll() {
   c.started = false;
 }
 
+// The OpenGL renderer string of the context an OpenGL renderer made current, or "".
+std::string GlRendererString(const SDL_RendererInfo& info) {
+  if (std::strncmp(info.name, "opengl", 6) != 0) return "";
+  constexpr unsigned kGlRenderer = 0x1F01;
+  using GetString = const unsigned char* (*)(unsigned);
+  const auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* text = get != nullptr ? get(kGlRenderer) : nullptr;
+  return text != nullptr ? reinterpret_cast<const char*>(text) : "";
+}
+
+SDL_Renderer* MakeSoftwareRenderer(SDL_Window* window) {
+  // Without this SDL shows the software renderer's pixels through an OpenGL texture of its own,
+  // which costs more than the drawing on a machine without a graphics card.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+}
+
 SDL_Renderer* MakeRenderer(SDL_Window* window, bool* with_vsync) {
   auto& c = core();
   *with_vsync = false;
   if (IsHeadless()) {
     return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
   }
-  Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
-  if (c.vsync && c.present_vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
-  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags);
-  if (renderer == nullptr) {
-    Diagnose("kit: no accelerated renderer (%s); drawing in software", SDL_GetError());
-    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
-  }
-  if (renderer != nullptr) {
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer, &info) == 0) {
-      *with_vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  SDL_Renderer* renderer = nullptr;
+  if (c.renderer_choice != kRendererSoftware) {
+    Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
+    if (c.vsync && c.present_vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
+    renderer = SDL_CreateRenderer(window, -1, flags);
+    if (renderer == nullptr) {
+      Diagnose("kit: no accelerated renderer (%s); drawing in software", SDL_GetError());
     }
+  }
+  SDL_RendererInfo info;
+  if (renderer != nullptr && c.renderer_choice == kRendererAuto &&
+      SDL_GetRendererInfo(renderer, &info) == 0) {
+    const std::string gl = GlRendererString(info);
+    if (IsSoftwareRasteriser(gl.c_str())) {
+      Diagnose(
+          "kit: the accelerated renderer (%s on %s) rasterises on the CPU; drawing with the "
+          "software renderer instead",
+          info.name, gl.c_str());
+      SDL_DestroyRenderer(renderer);
+      renderer = nullptr;
+    }
+  }
+  if (renderer == nullptr) renderer = MakeSoftwareRenderer(window);
+  if (renderer != nullptr && SDL_GetRendererInfo(renderer, &info) == 0) {
+    *with_vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    const std::string gl = GlRendererString(info);
+    Diagnose("kit: drawing with the %s renderer%s%s", info.name, gl.empty() ? "" : " on ",
+             gl.c_str());
   }
   return renderer;
 }
@@ -308,8 +344,9 @@ int Start() {
     return -1;
   }
   SDL_RendererInfo info;
-  c.software_renderer =
-      SDL_GetRendererInfo(c.renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  const bool known = SDL_GetRendererInfo(c.renderer, &info) == 0;
+  c.software_renderer = known && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  c.renderer_name = known ? info.name : "";
   if (!RendererCanMake(c.renderer, c.surface_w, c.surface_h)) {
     DestroyAll();
     return -1;
@@ -353,6 +390,29 @@ int SetScaling(int scaling) {
   if (scaling != kStretch && scaling != kSmooth && scaling != kWhole) return -1;
   core().scaling = scaling;
   return 0;
+}
+
+int SetRendererChoice(int choice) {
+  auto& c = core();
+  if (c.started) return -1;
+  if (choice != kRendererAuto && choice != kRendererSoftware && choice != kRendererAccelerated) {
+    return -1;
+  }
+  c.renderer_choice = choice;
+  return 0;
+}
+
+const char* RendererName() { return core().started ? core().renderer_name.c_str() : ""; }
+
+bool IsSoftwareRasteriser(const char* gl_renderer) {
+  if (gl_renderer == nullptr) return false;
+  std::string text(gl_renderer);
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+  for (const char* name : {"llvmpipe", "softpipe", "swrast", "software rasterizer"}) {
+    if (text.find(name) != std::string::npos) return true;
+  }
+  return false;
 }
 
 int SetDisplayVSync(bool on) {
