@@ -7,6 +7,7 @@
 
 #include "app/screenshot.h"
 #include "base/log.h"
+#include "kit/draw.h"
 #include "kit/input.h"
 #include "kit/sound.h"
 #include "kit/window.h"
@@ -18,6 +19,8 @@ using namespace kit::input;
 constexpr const char* kControls = "Controls";
 constexpr const char* kDisplay = "Display";
 constexpr const char* kSound = "Sound";
+// More threads than this would mostly wait on each other.
+constexpr int kMaxDrawThreads = 8;
 // A controller entry is the logical key's name with this in front ("PadJump").
 constexpr const char* kPadPrefix = "Pad";
 
@@ -181,6 +184,10 @@ void ReadDisplay(const Reader& reader, ComfortSettings* settings) {
         reader.Bad(kDisplay, key, "「" + value + "」はStretch、Smooth、Wholeのどれでもありません");
     } else if (key == "VSync") {
       if (auto on = reader.Number(kDisplay, key, value, 0, 1)) settings->vsync = *on != 0;
+    } else if (key == "DrawThreads") {
+      if (auto count = reader.Number(kDisplay, key, value, 0, kMaxDrawThreads)) {
+        settings->draw_threads = *count;
+      }
     } else if (key == "Renderer") {
       bool known = false;
       for (const auto& renderer : kRenderers) {
@@ -238,6 +245,7 @@ void ApplyComfortSettings(const ComfortSettings& settings) {
   kit::win::SetScaling(settings.scaling);
   kit::win::SetDisplayVSync(settings.vsync);
   kit::win::SetRendererChoice(settings.renderer);
+  kit::draw::SetDrawThreads(settings.draw_threads);
   kit::sound::SetPlayerVolumes(settings.music_volume, settings.effect_volume);
 }
 

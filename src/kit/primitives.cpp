@@ -88,7 +88,7 @@ int Box(int x1, int y1, int x2, int y2, Color color, bool filled) {
   if (rect.w == 0 || rect.h == 0) return 0;
   const SDL_FRect bounds{float(rect.x), float(rect.y), float(rect.w), float(rect.h)};
   return detail::DrawBlended(nullptr, false, color, bounds, nullptr, [&] {
-    auto* renderer = core().renderer;
+    auto* renderer = core().Renderer();
     return filled ? SDL_RenderFillRect(renderer, &rect) : SDL_RenderDrawRect(renderer, &rect);
   });
 }
@@ -96,7 +96,7 @@ int Box(int x1, int y1, int x2, int y2, Color color, bool filled) {
 int Line(int x1, int y1, int x2, int y2, Color color) {
   detail::Record("line", {double(x1), double(y1), double(x2), double(y2)}, color);
   return detail::DrawBlended(nullptr, false, color, Bounds(x1, y1, x2, y2), nullptr, [&] {
-    auto* renderer = core().renderer;
+    auto* renderer = core().Renderer();
     if (x1 == x2 && y1 == y2) return SDL_RenderDrawPoint(renderer, x1, y1);
     return SDL_RenderDrawLine(renderer, x1, y1, x2, y2);
   });
@@ -107,7 +107,7 @@ int Circle(int x, int y, int radius, Color color, bool filled) {
   if (radius < 0) return -1;
   const SDL_FRect bounds = Bounds(x - radius, y - radius, x + radius, y + radius);
   return detail::DrawBlended(nullptr, false, color, bounds, nullptr, [&] {
-    auto* renderer = core().renderer;
+    auto* renderer = core().Renderer();
     if (filled) {
       const std::vector<SDL_Rect> rows = DiscRows(x, y, radius);
       return SDL_RenderFillRects(renderer, rows.data(), static_cast<int>(rows.size()));

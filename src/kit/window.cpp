@@ -166,10 +166,10 @@ void DestroyAll() {
   detail::FontStop();
   detail::ReleaseTextures();
   if (c.back_buffer != nullptr) SDL_DestroyTexture(c.back_buffer);
-  if (c.renderer != nullptr) SDL_DestroyRenderer(c.renderer);
+  if (c.sdl_renderer != nullptr) SDL_DestroyRenderer(c.sdl_renderer);
   if (c.window != nullptr) SDL_DestroyWindow(c.window);
   c.back_buffer = nullptr;
-  c.renderer = nullptr;
+  c.sdl_renderer = nullptr;
   c.window = nullptr;
   c.started = false;
 }
@@ -337,21 +337,21 @@ int Start() {
     return -1;
   }
   SetPlanetIcon(c.window);
-  c.renderer = MakeRenderer(c.window, &c.renderer_vsync);
-  if (c.renderer == nullptr) {
+  c.sdl_renderer = MakeRenderer(c.window, &c.renderer_vsync);
+  if (c.sdl_renderer == nullptr) {
     Diagnose("kit: no renderer: %s", SDL_GetError());
     DestroyAll();
     return -1;
   }
   SDL_RendererInfo info;
-  const bool known = SDL_GetRendererInfo(c.renderer, &info) == 0;
+  const bool known = SDL_GetRendererInfo(c.Renderer(), &info) == 0;
   c.software_renderer = known && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   c.renderer_name = known ? info.name : "";
-  if (!RendererCanMake(c.renderer, c.surface_w, c.surface_h)) {
+  if (!RendererCanMake(c.Renderer(), c.surface_w, c.surface_h)) {
     DestroyAll();
     return -1;
   }
-  c.back_buffer = SDL_CreateTexture(c.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
+  c.back_buffer = SDL_CreateTexture(c.Renderer(), SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
                                     c.surface_w, c.surface_h);
   if (c.back_buffer == nullptr) {
     Diagnose("kit: no drawing surface of %dx%d: %s", c.surface_w, c.surface_h, SDL_GetError());
@@ -363,10 +363,10 @@ int Start() {
   c.focused = true;
   c.minimized = false;
   c.target = kBackBuffer;
-  SDL_SetRenderTarget(c.renderer, c.back_buffer);
+  SDL_SetRenderTarget(c.Renderer(), c.back_buffer);
   detail::ResetView();
-  SDL_SetRenderDrawColor(c.renderer, 0, 0, 0, 255);
-  SDL_RenderClear(c.renderer);
+  SDL_SetRenderDrawColor(c.Renderer(), 0, 0, 0, 255);
+  SDL_RenderClear(c.Renderer());
   detail::InputStart();
   detail::SoundStart();
   return 0;
@@ -474,22 +474,22 @@ int Present() {
     if (c.screenshot_handler != nullptr) c.screenshot_handler();
   }
   detail::DrawDebugOverlay();
-  SDL_SetRenderTarget(c.renderer, nullptr);
-  SDL_SetRenderDrawColor(c.renderer, 0, 0, 0, 255);
-  SDL_RenderClear(c.renderer);
+  SDL_SetRenderTarget(c.Renderer(), nullptr);
+  SDL_SetRenderDrawColor(c.Renderer(), 0, 0, 0, 255);
+  SDL_RenderClear(c.Renderer());
   int window_w = 0;
   int window_h = 0;
-  SDL_GetRendererOutputSize(c.renderer, &window_w, &window_h);
+  SDL_GetRendererOutputSize(c.Renderer(), &window_w, &window_h);
   const Area area =
       ShownArea(c.surface_w, c.surface_h, window_w, window_h, c.scaling, IsFullscreen());
   const SDL_Rect shown{area.x, area.y, area.w, area.h};
   // Whole multiples stay sharp; any other size looks best smoothed.
   const bool whole = c.scaling == kWhole && area.w % c.surface_w == 0 && area.h % c.surface_h == 0;
   SDL_SetTextureScaleMode(c.back_buffer, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-  const int copied = SDL_RenderCopy(c.renderer, c.back_buffer, nullptr, &shown);
+  const int copied = SDL_RenderCopy(c.Renderer(), c.back_buffer, nullptr, &shown);
   PaceWithoutVsync();
-  SDL_RenderPresent(c.renderer);
-  SDL_SetRenderTarget(c.renderer, detail::TargetTexture(c.target));
+  SDL_RenderPresent(c.Renderer());
+  SDL_SetRenderTarget(c.Renderer(), detail::TargetTexture(c.target));
   return copied == 0 ? 0 : -1;
 }
 

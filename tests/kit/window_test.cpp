@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "kit/draw.h"
 #include "kit/kit.h"
 #include "kit/system.h"
@@ -115,6 +117,7 @@ TEST(KitWindow, RendererChoiceAndTheRasterisersThatRunOnTheCpu) {
 // with the software renderer unless the accelerated one is asked for.
 TEST(KitWindow, WithoutAGraphicsCardTheWindowDrawsInSoftware) {
   if (kit::IsHeadless()) GTEST_SKIP() << "needs a display";
+  kit::SetDiagnosticSink([](const char* line) { std::fprintf(stderr, "%s\n", line); });
   ASSERT_EQ(kit::win::SetSurface(80, 60, 32, 60), 0);
   ASSERT_EQ(kit::win::Start(), 0);
   EXPECT_STREQ(kit::win::RendererName(), "software");
@@ -126,6 +129,7 @@ TEST(KitWindow, WithoutAGraphicsCardTheWindowDrawsInSoftware) {
   EXPECT_STRNE(kit::win::RendererName(), "software") << "OpenGL, on the CPU rasteriser";
   kit::win::Stop();
   kit::win::SetRendererChoice(kit::win::kRendererAuto);
+  kit::SetDiagnosticSink(nullptr);
 }
 
 TEST(KitWindow, HeadlessBoxesAnswerByThemselves) {
