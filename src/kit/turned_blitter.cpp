@@ -283,10 +283,12 @@ void SampleRows(const Walk& walk, Uint32* area, int area_pitch, int row_first, i
 // with every picture queued; pictures far apart would make it read and write much that none
 // of them touches, so the queue is drawn first once the part would hold this many times the
 // pixels of the places themselves (and more than a small area).
-constexpr long long kLooseBounds = 8;
+constexpr long long kLooseBounds = 64;
 constexpr long long kSmallArea = 256 * 256;
-// The least rows a worker is given: fewer cost more to hand out than to draw.
+// The least rows a worker is given, and the least pixels of pictures shared out at all: fewer
+// cost more to hand out than to draw.
 constexpr int kBandRows = 16;
+constexpr long long kWorthSharing = 32 * 1024;
 
 SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
   if (a.w <= 0 || a.h <= 0) return b;
@@ -320,7 +322,9 @@ bool TurnedBlitter::Flush(SDL_Renderer* renderer) {
             SDL_RenderReadPixels(renderer, &place, target_format_, area_.data(), pitch * 4) == 0;
   if (ok) {
     // Each band blends every picture over its own rows, in the order they were drawn.
-    RunInBands(place.h, kBandRows, [&](int first, int last) {
+    // A few pictures are drawn sooner by this thread than handed out.
+    const int band_rows = job_area_ >= kWorthSharing ? kBandRows : place.h;
+    RunInBands(place.h, band_rows, [&](int first, int last) {
       const int band_top = place.y + first;
       const int band_bottom = place.y + last;
       for (const Job& job : jobs_) {
