@@ -469,6 +469,9 @@ TurnedBlitter::Result TurnedBlitter::Copy(SDL_Renderer* renderer, SDL_Texture* t
   target_format_ = target_format;
   bounds_ = Union(bounds_, place);
   job_area_ += area;
+  // Alone, this thread gains nothing from the queue, and drawing at once reads and writes
+  // back only the pixels under this picture.
+  if (DrawThreads() <= 1) return Flush(renderer) ? Result::kDrawn : Result::kFailed;
   return Result::kDrawn;
 }
 
