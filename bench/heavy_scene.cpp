@@ -14,8 +14,9 @@
 #include <string>
 #include <system_error>
 
+#include "app/app_game_host.h"
 #include "app/init_funcs.h"
-#include "app/screen_manager.h"
+#include "app/scenes/screen_manager.h"
 #include "base/data_container.h"
 #include "base/log.h"
 #include "effects/effect_manager.h"

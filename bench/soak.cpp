@@ -21,12 +21,9 @@
 #include <string>
 #include <vector>
 
-#include "app/autoplayer.h"
-#include "app/frame_hooks.h"
-#include "app/frame_rate_controller.h"
 #include "app/init_funcs.h"
-#include "app/key.h"
-#include "app/scene_manager.h"
+#include "app/replay/frame_hooks.h"
+#include "app/tools/autoplayer.h"
 #include "app/win_main.h"
 #include "base/log.h"
 #include "effects/effect_manager.h"
@@ -36,6 +33,9 @@
 #include "kit/kit.h"
 #include "kit/system.h"
 #include "kit/window.h"
+#include "scene/frame_rate_controller.h"
+#include "scene/key.h"
+#include "scene/scene_manager.h"
 #include "world/character_manager.h"
 #include "world/laser_manager.h"
 

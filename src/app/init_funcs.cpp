@@ -7,10 +7,8 @@
 #include <string>
 
 #include "app/comfort_settings.h"
-#include "app/frame_rate_controller.h"
-#include "app/game_play_informations.h"
-#include "app/key.h"
-#include "app/screen_manager.h"
+#include "app/save/game_play_informations.h"
+#include "app/scenes/screen_manager.h"
 #include "app/user_paths.h"
 #include "base/log.h"
 #include "kit/draw.h"
@@ -26,6 +24,8 @@
 #include "resources/init_datas.h"
 #include "resources/normal_folder_loader.h"
 #include "resources/sound_manager.h"
+#include "scene/frame_rate_controller.h"
+#include "scene/key.h"
 #include "world/action_data_admin.h"
 
 namespace InitFuncs {
@@ -209,7 +209,7 @@ int LoadStatistics(const std::tm& now) {
 
 }  // namespace
 
-int InitDxLib() {
+int InitKit() {
   try {
     InitDatas::LoadInitData();
     Log("初期データを読み込みました。\n");
@@ -228,9 +228,9 @@ int InitDxLib() {
 
 namespace {
 
-constexpr const char* kDataFolder = "resources/data";
-constexpr const char* kTestDataFolder = "resources/test_data";
-constexpr const char* kArchive = "resources/data.arc";
+constexpr const char* kDataFolder = FileLoadManager::kDataFolder;
+constexpr const char* kTestDataFolder = FileLoadManager::kTestDataFolder;
+constexpr const char* kArchive = FileLoadManager::kArchive;
 
 bool AddLoaders(int file_mode) {
   auto& files = FileLoadManager::GetInstance();
@@ -281,7 +281,7 @@ int InitFileSystem(int file_mode, int music_load_mode) {
 }
 
 int LoadAnimationData() {
-  constexpr const char* kList = "animation_list.csv";
+  constexpr const char* kList = AnimLib::AnimationDataManager::kList;
   constexpr size_t kListColumns = 2;
   auto& store = AnimLib::AnimationDataManager::GetInstance();
   store.Clear();
@@ -351,7 +351,7 @@ int Initialize(const StartOptions& options) {
   } else {
     Log("画面の垂直同期に描画タイミングを合わせます。\n");
   }
-  if (InitDxLib() != 0) {
+  if (InitKit() != 0) {
     Log("Dxライブラリの初期化に失敗しました。\n");
     return kStartSettingsOrKit;
   }

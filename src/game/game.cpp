@@ -13,6 +13,7 @@
 #include "message/message_window_manager.h"
 #include "resources/init_datas.h"
 #include "resources/sound_manager.h"
+#include "scene/key.h"
 #include "script/enemy_generator.h"
 #include "script/event_manager.h"
 #include "script/game_initializer.h"
@@ -29,7 +30,6 @@
 namespace {
 
 constexpr const char* kPlayerInitId = "Player";
-constexpr const char* kPlayerName = "Player";
 constexpr const char* kNoLabel = "NULL";
 
 // The stage's planet.
@@ -41,27 +41,21 @@ constexpr int kBannerY = 240;
 constexpr int kBannerFontSize = 60;
 constexpr const char* kBannerFace = "Agency FB";
 
-// The message windows' input bits for the keys C, Up and Down.
-constexpr int kMessageDecide = 1;
-constexpr int kMessageUp = 4;
-constexpr int kMessageDown = 8;
-
 // The player's input bits, by logical key 1 to 10.
 struct InputBit {
   int key;
   int bit;
 };
-constexpr InputBit kPlayerBits[] = {{5, 0x1},  {6, 0x2},  {7, 0x4},  {8, 0x8},   {1, 0x10},
-                                    {2, 0x20}, {3, 0x40}, {4, 0x80}, {9, 0x100}, {10, 0x200}};
-
-constexpr int kPauseKey = 13;
-constexpr int kDecideKey = 1;
+constexpr InputBit kPlayerBits[] = {
+    {Key::kUp, Player::kSlowFall},     {Key::kDown, Player::kSquat},
+    {Key::kLeft, Player::kLeft},       {Key::kRight, Player::kRight},
+    {Key::kJump, Player::kJump},       {Key::kShot, Player::kShot},
+    {Key::kClone, Player::kMakeClone}, {Key::kSideShot, Player::kSideShot},
+    {Key::kHeal, Player::kHeal},       {Key::kBarrier, Player::kBarrier}};
 // The raw key "1" cycles the camera's framings while testing a stage.
 constexpr int kDebugCameraKey = 2;
 
 }  // namespace
-
-Game::Game() : Game(MakeProgramGameHost()) {}
 
 Game::Game(std::unique_ptr<GameHost> host)
     : host_(std::move(host)),
@@ -261,7 +255,7 @@ void Game::Update() {
 
 void Game::UpdatePauseKey() {
   Record(Step::kPauseKey);
-  if (!host_->IsKeyPressed(kPauseKey)) return;
+  if (!host_->IsKeyPressed(Key::kPause)) return;
   sounds_->PlaySound(paused_ ? "Cancel" : "Define");
   pause_cursor_ = 0;
   paused_ = !paused_;
@@ -283,9 +277,9 @@ void Game::UpdatePlay() {
 void Game::SendMessageKeys() {
   Record(Step::kMessageKeys);
   int flags = 0;
-  if (host_->IsKeyPressed(kDecideKey)) flags |= kMessageDecide;
-  if (host_->IsKeyPressed(5)) flags |= kMessageUp;
-  if (host_->IsKeyPressed(6)) flags |= kMessageDown;
+  if (host_->IsKeyPressed(Key::kJump)) flags |= MessageWindowManager::kSelectKey;
+  if (host_->IsKeyPressed(Key::kUp)) flags |= MessageWindowManager::kUpKey;
+  if (host_->IsKeyPressed(Key::kDown)) flags |= MessageWindowManager::kDownKey;
   windows_->SendKeyEvents(flags);
 }
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <unordered_map>
 
-#include "app/scene.h"
 #include "base/check_values.h"
 #include "base/guarded.h"
 #include "base/named_object_table.h"
 #include "game/game_host.h"
+#include "scene/scene.h"
 #include "world/vector2d.h"
 
 class BackGround;
@@ -37,6 +37,8 @@ class SoundManager;
 
 class Game : public Scene, public CheckValueSource {
  public:
+  // The name under which the scene registers its player, as scripts ask for it.
+  static constexpr const char* kPlayerName = "Player";
   // Pause-menu kinds, also the script constants Game.Normal, Game.CantReturn, Game.OnlyContinue.
   enum PauseKind { kNormal = 0, kCantReturn = 1, kOnlyContinue = 2 };
 
@@ -77,8 +79,7 @@ class Game : public Scene, public CheckValueSource {
   static constexpr const char* kWaveScoreCounting = "WaveScoreCounting";
   static constexpr const char* kResultCounting = "ResultCounting";
 
-  // With the program's own host (MakeProgramGameHost); tests hand in theirs.
-  Game();
+  // The program hands in its own host (MakeProgramGameHost); tests hand in theirs.
   explicit Game(std::unique_ptr<GameHost> host);
   ~Game() override;
 

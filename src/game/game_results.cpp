@@ -11,6 +11,7 @@
 #include "kit/font.h"
 #include "resources/file_load_manager.h"
 #include "resources/sound_manager.h"
+#include "scene/key.h"
 #include "world/character.h"
 #include "world/player.h"
 #include "world/wave_counters.h"
@@ -21,10 +22,6 @@ constexpr int kWhite = 0xFFFFFF;
 constexpr int kHelpGrey = 0xB4B4B4;     // (180, 180, 180)
 constexpr int kRefusedGrey = 0x646464;  // (100, 100, 100)
 constexpr int kErrorRed = 0xFF0000;
-
-constexpr int kDecideKey = 1;
-constexpr int kUpKey = 5;
-constexpr int kDownKey = 6;
 
 constexpr int kPauseRows = 3;
 constexpr int kOverlayAlpha = 200;
@@ -77,14 +74,14 @@ int TextWidth(const std::string& text, int font) {
 // --- Pause menu -----------------------------------------------------------------------------
 
 void Game::UpdatePauseMenu() {
-  if (host_->IsKeyPressed(kDownKey)) {
+  if (host_->IsKeyPressed(Key::kDown)) {
     pause_cursor_ = pause_cursor_ + 1 >= kPauseRows ? 0 : pause_cursor_ + 1;
     sounds_->PlaySound("Select");
-  } else if (host_->IsKeyPressed(kUpKey)) {
+  } else if (host_->IsKeyPressed(Key::kUp)) {
     pause_cursor_ = pause_cursor_ - 1 < 0 ? kPauseRows - 1 : pause_cursor_ - 1;
     sounds_->PlaySound("Select");
   }
-  if (!host_->IsKeyPressed(kDecideKey)) return;
+  if (!host_->IsKeyPressed(Key::kJump)) return;
   ChoosePauseRow(pause_kind_ == kOnlyContinue ? 0 : pause_cursor_);
 }
 
@@ -239,7 +236,7 @@ int Game::WaveScoreCounting() {
                   font_);
   if (c < kCountEndsAt) {
     ++sequence_counter_;
-    if (host_->IsKeyPressed(kDecideKey)) {
+    if (host_->IsKeyPressed(Key::kJump)) {
       sequence_counter_ = sequence_counter_ < kTotalRowAt ? kTotalRowAt : kCountEndsAt;
     }
     return 0;
@@ -263,7 +260,7 @@ int Game::GameOverResult() {
   if (c >= kToTitleAt) {
     if (c == kToTitleAt) sounds_->PlaySound("ScoreDraw");
     DrawCentred("C-Key To Title", 336, kWhite);
-    if (host_->IsKeyPressed(kDecideKey)) {
+    if (host_->IsKeyPressed(Key::kJump)) {
       if (high < value) host_->SetHighScore(static_cast<int>(value));
       host_->AddGamePoints(static_cast<int>(value));
       host_->RequestScene("Title");
@@ -316,7 +313,7 @@ int Game::ClearResult() {
     if (c > kProducedToTitleAt) {
       if (c == kProducedToTitleAt + 1) sounds_->PlaySound("ScoreDraw");
       DrawCentred("C-Key To Title", 327, kWhite);
-      if (host_->IsKeyPressed(kDecideKey)) return 1;
+      if (host_->IsKeyPressed(Key::kJump)) return 1;
     }
   }
   ++sequence_counter_;

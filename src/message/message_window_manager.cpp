@@ -19,9 +19,6 @@
 
 namespace {
 
-constexpr const char* kMessageFile = "message_text.txt";
-constexpr const char* kMessagePrefix = "message";
-constexpr const char* kSpeakerPrefix = "speaker";
 constexpr size_t kBlockKindLength = 7;
 constexpr const char* kSelectedIndex = "SelectedIndex";
 
@@ -124,7 +121,7 @@ int MessageWindowManager::LoadMessageFromFile() {
   DataScript script;
   int read = FileLoadFuncs::kReaderFailed;
   try {
-    read = FileLoadFuncs::LoadDataScript(&script, kMessageFile);
+    read = FileLoadFuncs::LoadDataScript(&script, MessageWindowManager::kMessageFile);
   } catch (const std::domain_error& error) {
     Log("%s\n", error.what());
   }
@@ -137,9 +134,9 @@ int MessageWindowManager::LoadMessageFromFile() {
   messages_.clear();
   for (const auto& [name, block] : script.GetRoot()->children()) {
     const std::string kind = name.substr(0, kBlockKindLength);
-    if (kind == kMessagePrefix) {
+    if (kind == MessageWindowManager::kMessagePrefix) {
       AddMessage(name, *block);
-    } else if (kind == kSpeakerPrefix) {
+    } else if (kind == MessageWindowManager::kSpeakerPrefix) {
       AddSpeakers(*block);
     }
   }
@@ -198,7 +195,7 @@ int MessageWindowManager::CreateWindow(int kind, int message, int parent, int x,
   if (open_window_count() >= kMaxOpenWindows) {
     Log("MessageWindowManager::CreateWindow 開いているウインドウが多すぎます。(%s message%d, "
         "上限:%d)\n",
-        kMessageFile, message, kMaxOpenWindows);
+        MessageWindowManager::kMessageFile, message, kMaxOpenWindows);
     return -2;
   }
   WindowPtr window;

@@ -1,7 +1,7 @@
 #include "script/lua_state_holder.h"
 
 #include "base/log.h"
-#include "resources/file_load_funcs.h"
+#include "script/lua_file_load.h"
 
 int LuaStateHolder::RunFile(const std::string& name) {
   lua_State* state = state_.get();

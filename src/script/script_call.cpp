@@ -10,6 +10,7 @@ namespace {
 constexpr int kTracebackDepth = 20;
 
 CallObserver call_observer = nullptr;
+GamePusher game_pusher = nullptr;
 
 // The error handler: the message with the Lua stack at the fault, gathered before the stack
 // unwinds.
@@ -64,6 +65,14 @@ void PushTraceback(lua_State* state) {
 }
 
 }  // namespace
+
+void SetGamePusher(GamePusher push) { game_pusher = push; }
+
+bool PushArgument(lua_State* state, const std::shared_ptr<Game>& game) {
+  if (game != nullptr && game_pusher != nullptr) return game_pusher(state, game);
+  lua_pushnil(state);
+  return game == nullptr;
+}
 
 int PrepareCall(lua_State* state, const char* name) {
   PushTraceback(state);

@@ -1,4 +1,4 @@
-#include "app/key.h"
+#include "scene/key.h"
 
 #include <gtest/gtest.h>
 

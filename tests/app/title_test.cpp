@@ -1,7 +1,7 @@
-#include "app/title.h"
+#include "app/scenes/title.h"
 
-#include "app/game_play_informations.h"
-#include "app/menu_items.h"
+#include "app/save/game_play_informations.h"
+#include "app/scenes/menu_items.h"
 #include "game/back_ground.h"
 #include "kit/system.h"
 #include "title_fixture.h"

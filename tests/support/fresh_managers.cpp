@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/game_play_informations.h"
+#include "app/save/game_play_informations.h"
 #include "effects/effect_manager.h"
 #include "kit/sound.h"
 #include "kit/testing.h"
@@ -12,6 +12,7 @@
 #include "resources/ini_loader.h"
 #include "resources/init_datas.h"
 #include "resources/sound_manager.h"
+#include "script_api/script_api.h"
 #include "world/action_data_admin.h"
 #include "world/character_controller.h"
 #include "world/character_manager.h"
@@ -53,6 +54,7 @@ void ResetManagers() {
   INILoader::Store().clear();
   ResetDrawSize();
   ResetKitTestHooks();
+  script_api::InstallStateApis();
 }
 
 namespace {
