@@ -349,7 +349,7 @@ void CatchStopSignals() {
 
 bool StopWanted() { return stop_wanted != 0; }
 
-bool StageFolder::Make(int width, int height, const char* name, const std::string& extra_settings) {
+bool StageFolder::Make(int width, int height, const char* name) {
   folder_ =
       std::filesystem::temp_directory_path() / (name + std::to_string(static_cast<long>(getpid())));
   std::error_code error;
@@ -369,7 +369,7 @@ bool StageFolder::Make(int width, int height, const char* name, const std::strin
     ini = std::regex_replace(ini, std::regex(std::string("\n") + key + "Height = [0-9]+"),
                              std::string("\n") + key + "Height = " + std::to_string(height));
   }
-  std::ofstream(folder_ / "velmora.ini") << ini << extra_settings;
+  std::ofstream(folder_ / "velmora.ini") << ini;
   previous_ = std::filesystem::current_path();
   std::filesystem::current_path(folder_);
   return !error;

@@ -69,9 +69,8 @@ class StageFolder {
   StageFolder(const StageFolder&) = delete;
   StageFolder& operator=(const StageFolder&) = delete;
   ~StageFolder();
-  // `name` starts the folder's name; `extra_settings` is added to the end of the settings.
-  bool Make(int width, int height, const char* name = "velmora_soak_",
-            const std::string& extra_settings = "");
+  // `name` starts the folder's name.
+  bool Make(int width, int height, const char* name = "velmora_soak_");
   // Leaves the folder and its log behind for a look at what went wrong.
   void Keep() { keep_ = true; }
   const std::filesystem::path& path() const { return folder_; }

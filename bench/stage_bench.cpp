@@ -28,6 +28,7 @@
 #include "game/game.h"
 #include "game/level_change_effect.h"
 #include "heavy_scene.h"
+#include "kit/draw.h"
 #include "kit/input.h"
 #include "kit/kit.h"
 #include "kit/system.h"
@@ -57,7 +58,7 @@ struct Options {
   long frames = kFrameCap;
   int width = 800;
   int height = 600;
-  int threads = -1;  // -1: the settings' choice
+  int threads = -1;  // -1: as the settings say; 0: from the cores
   bool window = false;
 };
 
@@ -186,6 +187,7 @@ int RunProgram(StageHooks& hooks, const Options& options) {
     kit::win::Stop();
     return -1;
   }
+  if (options.threads >= 0) kit::draw::SetDrawThreads(options.threads);
   kit::sys::SeedRand(options.seed);
   kit::sys::SeedCosmeticRand(options.seed);
   kit::input::UseFedInput(true);
@@ -242,13 +244,8 @@ int main(int argc, char** argv) {
   }
   std::fflush(stdout);
   bench::Out();
-  std::string settings;
-  // Headless runs are on the software renderer already; a window takes the settings' choice.
-  if (options.threads >= 0) {
-    settings = "\n[Display]\nDrawThreads = " + std::to_string(options.threads) + "\n";
-  }
   bench::StageFolder folder;
-  if (!folder.Make(options.width, options.height, "velmora_stage_", settings)) {
+  if (!folder.Make(options.width, options.height, "velmora_stage_")) {
     std::fprintf(stderr, "could not make the bench's folder\n");
     return 1;
   }
