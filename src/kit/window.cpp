@@ -1,5 +1,7 @@
 #include "kit/window.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -191,6 +193,16 @@ SDL_Renderer* MakeSoftwareRenderer(SDL_Window* window) {
   return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
 }
 
+// Graphics cards show up as device nodes: the kernel's DRM ones, NVIDIA's own, and WSL's
+// paravirtual one. Without any, OpenGL can only run on the CPU, and finding that out by
+// making an OpenGL renderer would load the rasteriser (some 60 MB) for nothing.
+bool HasGraphicsDevice() {
+  for (const char* path : {"/dev/dri", "/dev/nvidiactl", "/dev/dxg"}) {
+    if (access(path, F_OK) == 0) return true;
+  }
+  return false;
+}
+
 SDL_Renderer* MakeRenderer(SDL_Window* window, bool* with_vsync) {
   auto& c = core();
   *with_vsync = false;
@@ -198,7 +210,9 @@ SDL_Renderer* MakeRenderer(SDL_Window* window, bool* with_vsync) {
     return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
   }
   SDL_Renderer* renderer = nullptr;
-  if (c.renderer_choice != kRendererSoftware) {
+  const bool card = c.renderer_choice != kRendererAuto || HasGraphicsDevice();
+  if (!card) Diagnose("kit: no graphics card found; drawing with the software renderer");
+  if (c.renderer_choice != kRendererSoftware && card) {
     Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
     if (c.vsync && c.present_vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
     renderer = SDL_CreateRenderer(window, -1, flags);
