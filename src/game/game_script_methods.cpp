@@ -43,9 +43,17 @@ int Game::SetPauseKind(int kind) {
 
 // --- Message windows ------------------------------------------------------------------------
 
-int Game::CreateTextWindow(int message) { return windows_->CreateTextWindow(message, MessageWindowManager::kBottom); }
+// A talk the message text lacks opens no window: the log names the number (the manager's own
+// lookup says it), or a stage whose message text is missing would play every talk silently.
+int Game::CreateTextWindow(int message) {
+  windows_->GetMessageByID(message);
+  return windows_->CreateTextWindow(message, MessageWindowManager::kBottom);
+}
 
-int Game::CreateTextWindowInTop(int message) { return windows_->CreateTextWindow(message, MessageWindowManager::kTop); }
+int Game::CreateTextWindowInTop(int message) {
+  windows_->GetMessageByID(message);
+  return windows_->CreateTextWindow(message, MessageWindowManager::kTop);
+}
 
 int Game::CreateSingleLine(const std::string& text, int frames, const std::string& place,
                            int look) {

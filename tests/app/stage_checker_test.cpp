@@ -135,7 +135,46 @@ INSTANTIATE_TEST_SUITE_P(
                    "EnemyData.csv:2: 6 fields, the list needs 7 (the game skips this row)"},
         BrokenCase{"BulletInitData.csv", "PlayerBullet,Straight", "PlayerBullet,Stright",
                    "BulletInitData.csv:2: motion \"Stright\" is unknown (Straight, Guided or "
-                   "Boomerang); the game stops reading the list here"}));
+                   "Boomerang); the game stops reading the list here"},
+        // A mover the waves need that the mover script lacks; talks the message text lacks,
+        // asked for outright or through the stage's own function with a constant; numbers no
+        // int holds.
+        BrokenCase{"EnemyMover.lua", "function Movers.GreenMover(e)",
+                   "function Movers.GrenMover(e)",
+                   "EnemyData.csv:2: mover \"GreenMover\" is not in EnemyMover.lua"},
+        BrokenCase{"event_def.lua", "game:CreateTextWindow(1)", "game:CreateTextWindow(7)",
+                   "event_def.lua:41: there is no message7 in message_text.txt"},
+        BrokenCase{"event_def.lua", "Events = {}",
+                   "Events = {}\nGreeting = 9\nfunction Say(game, message) "
+                   "game:CreateTextWindow(message) end\nfunction Events.Hello(game) Say(game, "
+                   "Greeting + 1) end",
+                   "event_def.lua:5: there is no message10 in message_text.txt"},
+        BrokenCase{"event_def.lua", "game:CreateTextWindow(1)", "game:CreateTextWindow(3000000000)",
+                   "event_def.lua:41: message number 3000000000 is out of range"},
+        BrokenCase{"event_def.lua", "game:SetEnemyGeneration(0)",
+                   "game:SetEnemyGeneration(3000000000)",
+                   "event_def.lua:46: wave number 3000000000 is out of range"},
+        // What stage scripts cannot reach, named wherever it is written; a file that would
+        // hang the game as it loads.
+        BrokenCase{"event_def.lua", "function Events.StageClear(game, param)",
+                   "function Events.StageClear(game, param)\n  local f = io.open('x')",
+                   "event_def.lua:59: io.open is not available to stage scripts"},
+        BrokenCase{"trigger_def.lua", "Triggers = {}", "Triggers = {}\nwhile true do end",
+                   "trigger_def.lua:3: main chunk ran too long (more than 20000000 "
+                   "instructions in one call of trigger_def.lua)"}));
+
+// Checking a downloaded pack runs its files' top-level code: in the sandbox, that cannot reach
+// the shell or the files.
+TEST_F(StageCheckerTest, CheckingAHostilePackRunsNoShellCommand) {
+  Change("game_init_def.lua", "function CheckInitializerExistence",
+         "os.execute('touch pwned')\nfunction CheckInitializerExistence");
+  const std::string report = Joined(Check());
+  EXPECT_NE(report.find("game_init_def.lua:2: os.execute is not available to stage scripts\n"),
+            std::string::npos)
+      << report;
+  EXPECT_FALSE(fs::exists("pwned"));
+  EXPECT_FALSE(fs::exists(dir_.path() / "pwned"));
+}
 
 // Every rule a wave line or a wave's name can break, one broken line each, appended to the
 // test stage's waves from line 4 on. The game must leave the line out and log why, and the

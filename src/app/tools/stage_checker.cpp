@@ -14,6 +14,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <sstream>
 #include <string_view>
 #include <utility>
 
@@ -34,6 +35,7 @@
 #include "resources/text_decode.h"
 #include "script/enemy_generator.h"
 #include "script/lua_file_load.h"
+#include "script/script_sandbox.h"
 #include "script/script_states.h"
 #include "script/wave_line.h"
 #include "script_api/script_api.h"
@@ -162,6 +164,23 @@ using LuaPtr = std::unique_ptr<lua_State, LuaCloser>;
 const char* TypeName(lua_State* state, int index) {
   return lua_typename(state, lua_type(state, index));
 }
+
+// Pushes global `name` without its metamethods: a script's metatable on the globals would run
+// its code outside any protected call.
+void PushGlobal(lua_State* state, const char* name) {
+  lua_pushstring(state, name);
+  lua_rawget(state, LUA_GLOBALSINDEX);
+}
+
+// lua_pcall as a call of the game: under the watchdog and the memory cap.
+int ProtectedCall(lua_State* state, int arguments, int results, const char* entry) {
+  script_sandbox::Entry watched(state, entry);
+  return lua_pcall(state, arguments, results, 0);
+}
+
+// The libraries stage scripts reach, and what of os and debug they keep (script_sandbox.h).
+const std::set<std::string> kKeptOs = {"clock", "time", "date", "difftime"};
+const std::set<std::string> kKeptDebug = {"traceback"};
 
 }  // namespace
 
@@ -353,6 +372,7 @@ void StageChecker::CheckEnemyList() {
     if (action_sets_.count(f[6]) == 0) {
       Report(kEnemyList, f.line, "action set \"" + f[6] + "\" is not in " + kActionList);
     }
+    enemy_movers_.emplace(f[0], std::make_pair(f[5], f.line));
   }
 }
 
@@ -392,6 +412,7 @@ void StageChecker::CheckWave(const std::string& name, const DataBlock& block) {
              "r " + statement[2] + " is beyond " + std::to_string(kFarthestSpawn) +
                  ": the enemy is removed as it appears");
     }
+    used_enemies_.insert(entry.init_id);
     if (enemies_.count(entry.init_id) == 0) {
       Report(kWaveFile, statement.line, "enemy \"" + entry.init_id + "\" is not in " + kEnemyList);
     }
@@ -559,14 +580,13 @@ void StageChecker::CheckLuaState(lua_State* state, const std::vector<std::string
     const int top = lua_gettop(state);
     const int loaded = FileLoadFuncs::LoadLuaBuffer(state, file);
     if (loaded != FileLoadFuncs::kOk) {
-      ReportLuaError(file, lua_gettop(state) > top && lua_isstring(state, -1)
-                               ? lua_tostring(state, -1)
-                               : "cannot be loaded");
+      ReportLuaError(file, lua_gettop(state) > top ? script_sandbox::DescribeError(state, -1)
+                                                   : "cannot be loaded");
       lua_settop(state, top);
       return;
     }
-    if (lua_pcall(state, 0, 0, 0) != 0) {
-      ReportLuaError(file, lua_isstring(state, -1) ? lua_tostring(state, -1) : "error while run");
+    if (ProtectedCall(state, 0, 0, file.c_str()) != 0) {
+      ReportLuaError(file, script_sandbox::DescribeError(state, -1));
       lua_settop(state, top);
       return;
     }
@@ -574,7 +594,7 @@ void StageChecker::CheckLuaState(lua_State* state, const std::vector<std::string
   }
   // The game calls these by name; the last file of the state is where they belong.
   for (const char* global : globals) {
-    lua_getglobal(state, global);
+    PushGlobal(state, global);
     if (lua_type(state, -1) != LUA_TFUNCTION) {
       Report(files.back(), 0,
              std::string("global \"") + global + "\" must be a function (it is " +
@@ -591,10 +611,10 @@ namespace {
 bool CallWithName(lua_State* state, const char* name, const std::string& argument, int* type,
                   bool* value, std::string* error) {
   const int top = lua_gettop(state);
-  lua_getglobal(state, name);
+  PushGlobal(state, name);
   lua_pushlstring(state, argument.data(), argument.size());
-  if (lua_pcall(state, 1, 1, 0) != 0) {
-    *error = lua_isstring(state, -1) ? lua_tostring(state, -1) : "error";
+  if (ProtectedCall(state, 1, 1, name) != 0) {
+    *error = script_sandbox::DescribeError(state, -1);
     lua_settop(state, top);
     return false;
   }
@@ -628,7 +648,7 @@ bool FirstArgument(const std::string& code, const std::string& call, bool quoted
 }
 
 bool IsFunction(lua_State* state, const char* name) {
-  lua_getglobal(state, name);
+  PushGlobal(state, name);
   const bool function = lua_type(state, -1) == LUA_TFUNCTION;
   lua_pop(state, 1);
   return function;
@@ -661,11 +681,281 @@ void StageChecker::CheckLua() {
     }
   }
   CheckLuaTriggerNames(trigger.get());
+  CheckLuaMessages(event.get());
+  CheckLuaMovers(mover.get());
+  CheckRemovedNames();
+}
+
+std::vector<std::string> StageChecker::CodeLines(const char* file) {
+  std::vector<std::string> lines;
+  std::shared_ptr<trevok::File> found = files_.FindFile(file);
+  if (!found || found->status != trevok::kFileInMemory) return lines;
+  const std::string text = text::DecodeResourceText(
+      std::string_view(found->data.get(), static_cast<size_t>(found->size)));
+  size_t start = 0;
+  while (start <= text.size()) {
+    const size_t end = std::min(text.find('\n', start), text.size());
+    const std::string line = text.substr(start, end - start);
+    start = end + 1;
+    lines.push_back(line.substr(0, line.find("--")));
+  }
+  return lines;
+}
+
+namespace {
+
+// The arguments of the call whose "(" is at `open` in `code`, split at the call's own commas;
+// false when the call does not close on this line.
+bool CallArguments(const std::string& code, size_t open, std::vector<std::string>* args) {
+  args->clear();
+  int depth = 0;
+  char quote = 0;
+  std::string current;
+  for (size_t i = open + 1; i < code.size(); ++i) {
+    const char c = code[i];
+    if (quote != 0) {
+      if (c == '\\' && i + 1 < code.size()) current += code[i++];
+      if (c == quote) quote = 0;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    } else if (c == '(' || c == '{' || c == '[') {
+      ++depth;
+    } else if (c == ')' && depth == 0) {
+      args->push_back(current);
+      return true;
+    } else if (c == ')' || c == '}' || c == ']') {
+      --depth;
+    } else if (c == ',' && depth == 0) {
+      args->push_back(current);
+      current.clear();
+      continue;
+    }
+    current += c;
+  }
+  return false;
+}
+
+// The value of a Lua expression in `state` when it is a number; false for anything else,
+// failures included (an expression over a function's own locals has no value here).
+bool EvaluateNumber(lua_State* state, const std::string& expression, lua_Number* value) {
+  if (expression.find_first_not_of(" \t") == std::string::npos) return false;
+  const std::string chunk = "return (" + expression + ")";
+  const int top = lua_gettop(state);
+  const bool ok = luaL_loadbuffer(state, chunk.data(), chunk.size(), "=check-stage") == 0 &&
+                  ProtectedCall(state, 0, 1, "check-stage") == 0 &&
+                  lua_type(state, -1) == LUA_TNUMBER;
+  if (ok) *value = lua_tonumber(state, -1);
+  lua_settop(state, top);
+  return ok;
+}
+
+}  // namespace
+
+namespace {
+
+bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// The Lua name starting at `at` (letters, digits, '_'; dots too with `dotted`).
+std::string NameAt(const std::string& code, size_t at, bool dotted = false) {
+  size_t end = at;
+  while (end < code.size() && (IsNameChar(code[end]) || (dotted && code[end] == '.'))) ++end;
+  if (end == at || std::isdigit(static_cast<unsigned char>(code[at]))) return "";
+  return code.substr(at, end - at);
+}
+
+size_t SkipSpaces(const std::string& code, size_t at) {
+  while (at < code.size() && (code[at] == ' ' || code[at] == '\t')) ++at;
+  return at;
+}
+
+// The names in `code` that stand alone (not a field or method of something else), with their
+// places.
+std::vector<std::pair<size_t, std::string>> FreeNames(const std::string& code) {
+  std::vector<std::pair<size_t, std::string>> names;
+  char quote = 0;
+  for (size_t i = 0; i < code.size(); ++i) {
+    const char c = code[i];
+    if (quote != 0) {
+      if (c == '\\')
+        ++i;
+      else if (c == quote)
+        quote = 0;
+      continue;
+    }
+    if (c == '"' || c == '\'') {
+      quote = c;
+      continue;
+    }
+    if (!IsNameChar(c) || (i > 0 && IsNameChar(code[i - 1]))) continue;
+    std::string name = NameAt(code, i);
+    if (name.empty()) continue;
+    size_t before = i;
+    while (before > 0 && (code[before - 1] == ' ' || code[before - 1] == '\t')) --before;
+    const bool member = before > 0 && (code[before - 1] == '.' || code[before - 1] == ':');
+    if (!member) names.emplace_back(i, name);
+    i += name.size() - 1;
+  }
+  return names;
+}
+
+// "function NAME(a, b)" on this line: the name and its parameters.
+bool FunctionDefinition(const std::string& code, std::string* name,
+                        std::vector<std::string>* parameters) {
+  for (const auto& [at, word] : FreeNames(code)) {
+    if (word != "function") continue;
+    const size_t start = SkipSpaces(code, at + word.size());
+    *name = NameAt(code, start, true);
+    if (name->empty()) return false;
+    const size_t open = SkipSpaces(code, start + name->size());
+    const size_t close = code.find(')', open);
+    if (open >= code.size() || code[open] != '(' || close == std::string::npos) return false;
+    parameters->clear();
+    std::stringstream list(code.substr(open + 1, close - open - 1));
+    for (std::string p; std::getline(list, p, ',');) {
+      const size_t first = p.find_first_not_of(" \t");
+      parameters->push_back(
+          first == std::string::npos ? "" : p.substr(first, p.find_last_not_of(" \t") - first + 1));
+    }
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void StageChecker::CheckLuaMessages(lua_State* event_state) {
+  // The calls that open a talk, by the place of their message number among their arguments:
+  // the game's two, and the event scripts' own functions that hand one of their parameters
+  // on to them (as the shipped Talk(game, message) does).
+  std::map<std::string, size_t> talks = {{"CreateTextWindow", 0}, {"CreateTextWindowInTop", 0}};
+  std::map<const char*, std::vector<std::string>> files;
+  for (const char* file : {kCoroutineFile, kEventFile}) files[file] = CodeLines(file);
+  for (const auto& [file, lines] : files) {
+    std::vector<std::string> parameters;
+    std::string function;
+    for (const std::string& code : lines) {
+      FunctionDefinition(code, &function, &parameters);
+      for (const char* window : {"CreateTextWindow", "CreateTextWindowInTop"}) {
+        const size_t at = code.find(std::string(window) + "(");
+        if (function.empty() || at == std::string::npos) continue;
+        std::vector<std::string> args;
+        if (!CallArguments(code, at + std::strlen(window), &args) || args.size() != 1) continue;
+        const std::string argument = NameAt(code, SkipSpaces(code, at + std::strlen(window) + 1));
+        const auto found = std::find(parameters.begin(), parameters.end(), argument);
+        if (!argument.empty() && found != parameters.end()) {
+          talks[function] = static_cast<size_t>(found - parameters.begin());
+        }
+      }
+    }
+  }
+  for (const auto& [file, lines] : files) {
+    for (size_t index = 0; index < lines.size(); ++index) {
+      const std::string& code = lines[index];
+      for (const auto& [name, place] : talks) {
+        for (size_t at = code.find(name); at != std::string::npos; at = code.find(name, at + 1)) {
+          const size_t end = at + name.size();
+          const bool whole = (at == 0 || !IsNameChar(code[at - 1])) && end < code.size();
+          const size_t open = SkipSpaces(code, end);
+          std::vector<std::string> args;
+          if (!whole || open >= code.size() || code[open] != '(' ||
+              code.find("function " + name) != std::string::npos ||
+              !CallArguments(code, open, &args) || args.size() <= place) {
+            continue;
+          }
+          lua_Number value = 0;
+          if (!EvaluateNumber(event_state, args[place], &value)) continue;
+          const int line = static_cast<int>(index) + 1;
+          if (!(value > -2147483649.0 && value < 2147483648.0)) {
+            const std::string& text = args[place];
+            const size_t first = text.find_first_not_of(" \t");
+            Report(file, line,
+                   "message number " +
+                       text.substr(first, text.find_last_not_of(" \t") - first + 1) +
+                       " is out of range");
+            continue;
+          }
+          const int number = static_cast<int>(value);
+          if (messages_.count(number) == 0) {
+            Report(file, line,
+                   "there is no message" + std::to_string(number) + " in " + kMessageFile);
+          }
+        }
+      }
+    }
+  }
+}
+
+void StageChecker::CheckLuaMovers(lua_State* mover_state) {
+  // Asked as the game asks when an enemy starts, without the enemy: a mover the script does
+  // not know answers a negative id. One that fails without its enemy cannot be told apart
+  // and is left alone.
+  if (!IsFunction(mover_state, "CreateMover")) return;
+  // Only the enemies the stage brings on matter: those of the waves and those a script names.
+  std::set<std::string> used = used_enemies_;
+  for (const char* file : {kEventFile, kInitializerFile, kMoverFile}) {
+    for (const std::string& code : CodeLines(file)) {
+      for (const auto& [enemy, mover] : enemy_movers_) {
+        if (code.find("\"" + enemy + "\"") != std::string::npos) used.insert(enemy);
+      }
+    }
+  }
+  std::map<std::string, int> movers;  // the first line of the list naming each
+  for (const auto& [enemy, mover] : enemy_movers_) {
+    if (used.count(enemy) == 0) continue;
+    const auto known = movers.find(mover.first);
+    if (known == movers.end() || known->second > mover.second) movers[mover.first] = mover.second;
+  }
+  for (const auto& [name, line] : movers) {
+    const int top = lua_gettop(mover_state);
+    PushGlobal(mover_state, "CreateMover");
+    lua_pushlstring(mover_state, name.data(), name.size());
+    lua_pushnil(mover_state);
+    if (ProtectedCall(mover_state, 2, 1, "CreateMover") == 0 &&
+        lua_type(mover_state, -1) == LUA_TNUMBER) {
+      const lua_Number id = lua_tonumber(mover_state, -1);
+      if (id < 0) {
+        Report(kEnemyList, line, "mover \"" + name + "\" is not in " + kMoverFile);
+      } else if (IsFunction(mover_state, "DeleteMover")) {
+        PushGlobal(mover_state, "DeleteMover");
+        lua_pushvalue(mover_state, -2);
+        ProtectedCall(mover_state, 1, 0, "DeleteMover");
+      }
+    }
+    lua_settop(mover_state, top);
+  }
+}
+
+void StageChecker::CheckRemovedNames() {
+  const std::set<std::string> libraries = {"io", "package", "os", "debug"};
+  const std::set<std::string> functions = {"dofile", "loadfile", "require", "module", "newproxy"};
+  for (const char* file :
+       {kCoroutineFile, kMoverFile, kEventFile, kTriggerFile, kInitializerFile}) {
+    const std::vector<std::string> lines = CodeLines(file);
+    for (size_t index = 0; index < lines.size(); ++index) {
+      const std::string& code = lines[index];
+      const int line = static_cast<int>(index) + 1;
+      for (const auto& [at, word] : FreeNames(code)) {
+        if (functions.count(word) != 0) {
+          Report(file, line, word + " is not available to stage scripts");
+          continue;
+        }
+        if (libraries.count(word) == 0) continue;
+        const size_t dot = SkipSpaces(code, at + word.size());
+        if (dot >= code.size() || code[dot] != '.') continue;
+        const std::string name = NameAt(code, SkipSpaces(code, dot + 1));
+        const bool kept = (word == "os" && kKeptOs.count(name) != 0) ||
+                          (word == "debug" && kKeptDebug.count(name) != 0);
+        if (!name.empty() && !kept) {
+          Report(file, line, word + "." + name + " is not available to stage scripts");
+        }
+      }
+    }
+  }
 }
 
 void StageChecker::CheckLuaTriggerNames(lua_State* trigger_state) {
-  // Triggers, messages and waves the event and initializer scripts name outright: a typing
-  // error there would only show when the game reaches the line.
+  // Triggers and waves the event and initializer scripts name outright: a typing error there
+  // would only show when the game reaches the line.
   const bool can_ask = IsFunction(trigger_state, "CheckTriggerNameExistence");
   for (const char* file : {kEventFile, kInitializerFile, kCoroutineFile}) {
     std::string text;
@@ -697,14 +987,13 @@ void StageChecker::CheckLuaTriggerNames(lua_State* trigger_state) {
           Report(file, number, "trigger \"" + name + "\" is not in " + kTriggerFile);
         }
       }
-      if ((FirstArgument(code, "CreateTextWindow(", false, &name) ||
-           FirstArgument(code, "CreateTextWindowInTop(", false, &name)) &&
-          messages_.count(std::stoi(name)) == 0) {
-        Report(file, number, "there is no message" + name + " in " + kMessageFile);
-      }
-      if (FirstArgument(code, "SetEnemyGeneration(", false, &name) &&
-          waves_.count(std::stoi(name)) == 0) {
-        Report(file, number, "there is no wave " + name + " in " + kWaveFile);
+      int wave = 0;
+      if (FirstArgument(code, "SetEnemyGeneration(", false, &name)) {
+        if (!Converts<int>(name, &wave)) {
+          Report(file, number, "wave number " + name + " is out of range");
+        } else if (waves_.count(wave) == 0) {
+          Report(file, number, "there is no wave " + name + " in " + kWaveFile);
+        }
       }
     }
   }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "resources/csv_data.h"
@@ -75,6 +76,14 @@ class StageChecker {
   void CheckLuaState(lua_State* state, const std::vector<std::string>& files,
                      const std::vector<const char*>& globals);
   void CheckLuaTriggerNames(lua_State* trigger_state);
+  // Message numbers the event scripts ask for that the message text lacks.
+  void CheckLuaMessages(lua_State* event_state);
+  // Movers of the enemy list that the mover script does not know.
+  void CheckLuaMovers(lua_State* mover_state);
+  // Names of what stage scripts cannot reach (io, os.execute, require, ...).
+  void CheckRemovedNames();
+  // The lines of a stage file without their comments; none when the stage lacks it.
+  std::vector<std::string> CodeLines(const char* file);
   void ReportLuaError(const std::string& file, const std::string& message);
 
   FileLoadManager& files_;
@@ -87,6 +96,9 @@ class StageChecker {
   std::set<std::string> speakers_;
   std::map<std::string, std::set<std::string>> expressions_;  // by speaker
   std::set<int> waves_;
+  // Each enemy's mover and the line of the enemy list; the enemies the waves bring on.
+  std::map<std::string, std::pair<std::string, int>> enemy_movers_;
+  std::set<std::string> used_enemies_;
 };
 
 // The whole --check-stage run from the working directory: settings, loaders, checks. Every
