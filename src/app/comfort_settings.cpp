@@ -1,10 +1,13 @@
 #include "app/comfort_settings.h"
 
+#include <strings.h>
+
 #include <boost/lexical_cast.hpp>
 #include <cstring>
 
 #include "app/screenshot.h"
 #include "base/log.h"
+#include "kit/draw.h"
 #include "kit/input.h"
 #include "kit/sound.h"
 #include "kit/window.h"
@@ -16,6 +19,8 @@ using namespace kit::input;
 constexpr const char* kControls = "Controls";
 constexpr const char* kDisplay = "Display";
 constexpr const char* kSound = "Sound";
+// More threads than this would mostly wait on each other.
+constexpr int kMaxDrawThreads = 8;
 // A controller entry is the logical key's name with this in front ("PadJump").
 constexpr const char* kPadPrefix = "Pad";
 
@@ -38,6 +43,14 @@ struct ScalingName {
 };
 constexpr ScalingName kScalings[] = {
     {"Stretch", kit::win::kStretch}, {"Smooth", kit::win::kSmooth}, {"Whole", kit::win::kWhole}};
+
+struct RendererName {
+  const char* name;
+  int choice;
+};
+constexpr RendererName kRenderers[] = {{"auto", kit::win::kRendererAuto},
+                                       {"software", kit::win::kRendererSoftware},
+                                       {"accelerated", kit::win::kRendererAccelerated}};
 
 class Reader {
  public:
@@ -171,6 +184,22 @@ void ReadDisplay(const Reader& reader, ComfortSettings* settings) {
         reader.Bad(kDisplay, key, "「" + value + "」はStretch、Smooth、Wholeのどれでもありません");
     } else if (key == "VSync") {
       if (auto on = reader.Number(kDisplay, key, value, 0, 1)) settings->vsync = *on != 0;
+    } else if (key == "DrawThreads") {
+      if (auto count = reader.Number(kDisplay, key, value, 0, kMaxDrawThreads)) {
+        settings->draw_threads = *count;
+      }
+    } else if (key == "Renderer") {
+      bool known = false;
+      for (const auto& renderer : kRenderers) {
+        if (strcasecmp(value.c_str(), renderer.name) == 0) {
+          settings->renderer = renderer.choice;
+          known = true;
+        }
+      }
+      if (!known) {
+        reader.Bad(kDisplay, key,
+                   "「" + value + "」はauto、software、acceleratedのどれでもありません");
+      }
     } else {
       reader.Unknown(kDisplay, key);
     }
@@ -215,6 +244,8 @@ void ApplyComfortSettings(const ComfortSettings& settings) {
   SetDeadZone(settings.dead_zone_percent);
   kit::win::SetScaling(settings.scaling);
   kit::win::SetDisplayVSync(settings.vsync);
+  kit::win::SetRendererChoice(settings.renderer);
+  kit::draw::SetDrawThreads(settings.draw_threads);
   kit::sound::SetPlayerVolumes(settings.music_volume, settings.effect_volume);
 }
 

@@ -21,6 +21,8 @@ struct ComfortSettings {
   int dead_zone_percent;
   int scaling;
   bool vsync = true;
+  int renderer = 0;      // kit::win::RendererChoice
+  int draw_threads = 0;  // 0: from the cores
   int music_volume = 100;
   int effect_volume = 100;
 

@@ -65,8 +65,9 @@ bool RunFrame(LoopParts& parts, const LoopOptions& options) {
   // From here on an exception ends the program through ReportFrameException.
   const uint64_t next = parts.counter.total_frames() + 1;
   const bool seen = per_show <= 1 || next % per_show == 0;
-  ScreenManager::GetInstance().SetFrameUnseen((kit::IsHeadless() || !seen) &&
-                                              !IsScreenshotFrame(options, next));
+  ScreenManager::GetInstance().SetFrameUnseen(
+      ((kit::IsHeadless() && !options.draw_unseen_frames) || !seen) &&
+      !IsScreenshotFrame(options, next));
   parts.scenes.Update();
   parts.scenes.Draw();
   if (parts.scenes.EndFrame() != 0) return false;
