@@ -338,6 +338,62 @@ int ControlFromName(const std::string& name) {
   return button;
 }
 
+namespace {
+
+std::vector<int> CodesOf(const std::vector<std::pair<int, int>>& table, int pad_bit) {
+  std::vector<int> codes;
+  for (const auto& [code, bit] : table) {
+    if (bit == pad_bit) codes.push_back(code);
+  }
+  return codes;
+}
+
+}  // namespace
+
+std::vector<int> KeysForBit(int pad_bit) {
+  const auto& s = state();
+  std::vector<int> codes = CodesOf(s.key_bits, pad_bit);
+  if ((s.remapped_bits & pad_bit) == 0) {
+    for (int code : CodesOf(s.bindings, pad_bit)) {
+      if (std::find(codes.begin(), codes.end(), code) == codes.end()) codes.push_back(code);
+    }
+  }
+  return codes;
+}
+
+std::vector<int> ControlsForBit(int pad_bit) { return CodesOf(state().controller_bits, pad_bit); }
+
+int DeadZone() { return state().dead_zone_percent; }
+
+std::string KeyName(int key_code) {
+  for (const auto& [sdl, code] : kScancodes) {
+    if (code != key_code) continue;
+    // Spaces left out, as the settings file reads names ("Left Shift" is "LeftShift").
+    std::string name;
+    for (const char* c = SDL_GetScancodeName(sdl); *c != '\0'; ++c) {
+      if (*c != ' ') name += *c;
+    }
+    return name;
+  }
+  return "";
+}
+
+std::string ControlName(int control) {
+  if (control == kLeftTrigger) return "lefttrigger";
+  if (control == kRightTrigger) return "righttrigger";
+  if (control < 0 || control >= SDL_CONTROLLER_BUTTON_MAX) return "";
+  const char* name =
+      SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(control));
+  return name == nullptr ? "" : name;
+}
+
+std::string ControllerName() {
+  const auto& s = state();
+  if (s.controller == nullptr) return "";
+  const char* name = SDL_GameControllerName(s.controller);
+  return name == nullptr ? "" : name;
+}
+
 bool TakeControllerLost(bool reset) {
   auto& s = state();
   const bool was = s.controller_lost;

@@ -109,6 +109,17 @@ int StickBits(int x, int y, int dead_zone_percent);
 int KeyCodeFromName(const std::string& name);
 int ControlFromName(const std::string& name);
 
+// What the remapping has made of each bit, for a settings screen to show and change: the
+// keys and the controls that set `pad_bit` now (bindings too, until the bit is remapped), the dead
+// zone, the names the settings file uses for a key or a control ("" for a code without one), and
+// the name of the connected controller ("" when none is connected).
+std::vector<int> KeysForBit(int pad_bit);
+std::vector<int> ControlsForBit(int pad_bit);
+int DeadZone();
+std::string KeyName(int key_code);
+std::string ControlName(int control);
+std::string ControllerName();
+
 // True when the controller in use has been unplugged since the last reset; `reset` clears
 // the record. Never set while a recorded run is being played back.
 bool TakeControllerLost(bool reset);

@@ -23,9 +23,11 @@ enum Scaling : int {
   kWhole = 2,    // the largest whole multiple that fits (smaller windows: as kSmooth), sharp
 };
 int SetScaling(int scaling);  // -1 for an unknown value
-// Whether presents wait for the display's vertical sync (only before Start). Off, presents are
-// still paced at 60 per second when pacing by vsync was chosen, only without the wait.
+// Whether presents wait for the display's vertical sync; switched at once while running. Off,
+// presents are still paced at 60 per second when pacing by vsync was chosen, only without
+// the wait. -1 when the renderer refuses the switch.
 int SetDisplayVSync(bool on);
+bool DisplayVSync();
 int ToggleFullscreen();  // 0 or -1 (not running, or refused by the system)
 bool IsFullscreen();
 bool IsResizable();
