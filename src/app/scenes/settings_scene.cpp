@@ -55,6 +55,9 @@ constexpr const char* kActionLabels[] = {
 // The screen's own keys: each keeps at least one keyboard key, so the way out is never lost.
 constexpr const char* kMenuActions[] = {"Jump", "Shot", "Up", "Down", "Left", "Right"};
 
+constexpr int kSteeringBits = kPadUp | kPadDown | kPadLeft | kPadRight;
+constexpr const char* kSteering = "十字キー・スティック";
+
 constexpr int kVolumeStep = 5;
 constexpr int kDeadZoneStep = 5;
 constexpr int kShakeStep = 10;
@@ -216,6 +219,10 @@ std::vector<SettingsScene::Line> SettingsScene::Lines() const {
         const bool keyboard = page_ == kKeyboard;
         std::string value = keyboard ? KeyListText(KeysForBit(action.pad_bit))
                                      : ControlListText(ControlsForBit(action.pad_bit));
+        // The d-pad and the stick always steer, whatever buttons are added.
+        if (!keyboard && (action.pad_bit & kSteeringBits) != 0) {
+          value = value.empty() ? kSteering : std::string(kSteering) + ", " + value;
+        }
         if (capturing_ && lines.size() == static_cast<size_t>(row_)) {
           value = keyboard ? "キーを押してください…" : "ボタンを押してください…";
         }
