@@ -8,6 +8,7 @@
 #include "game/game.h"
 #include "game/game_screen_effect.h"
 #include "game/information_area.h"
+#include "game/key_prompt.h"
 #include "game/level_change_effect.h"
 #include "message/message_window_manager.h"
 #include "message/single_line_window.h"
@@ -43,13 +44,22 @@ int Game::SetPauseKind(int kind) {
 
 // --- Message windows ------------------------------------------------------------------------
 
-int Game::CreateTextWindow(int message) { return windows_->CreateTextWindow(message, MessageWindowManager::kBottom); }
+// A talk the message text lacks opens no window: the log names the number (the manager's own
+// lookup says it), or a stage whose message text is missing would play every talk silently.
+int Game::CreateTextWindow(int message) {
+  windows_->GetMessageByID(message);
+  return windows_->CreateTextWindow(message, MessageWindowManager::kBottom);
+}
 
-int Game::CreateTextWindowInTop(int message) { return windows_->CreateTextWindow(message, MessageWindowManager::kTop); }
+int Game::CreateTextWindowInTop(int message) {
+  windows_->GetMessageByID(message);
+  return windows_->CreateTextWindow(message, MessageWindowManager::kTop);
+}
 
 int Game::CreateSingleLine(const std::string& text, int frames, const std::string& place,
                            int look) {
-  return windows_->CreateSingleLineWindow(text, frames, PlaceOf(place), look);
+  return windows_->CreateSingleLineWindow(key_prompt::ExpandKeyNames(text), frames, PlaceOf(place),
+                                          look);
 }
 
 int Game::CreateSingleLineWindow(const std::string& text, int frames, const std::string& place) {

@@ -109,15 +109,23 @@ int StickBits(int x, int y, int dead_zone_percent);
 int KeyCodeFromName(const std::string& name);
 int ControlFromName(const std::string& name);
 
-// What the remapping has made of each bit, for a settings screen to show and change: the
-// keys and the controls that set `pad_bit` now (bindings too, until the bit is remapped), the dead
-// zone, the names the settings file uses for a key or a control ("" for a code without one), and
-// the name of the connected controller ("" when none is connected).
+// What sets `pad_bit` now, for prompts that name the keys: the keyboard keys (codes) in the
+// order they were bound, and the controller controls; none for an unbound bit.
 std::vector<int> KeysForBit(int pad_bit);
 std::vector<int> ControlsForBit(int pad_bit);
-int DeadZone();
+// A key's name as SDL spells it ("C", "Space", "Left", "Keypad 4"); "" for an unknown code.
 std::string KeyName(int key_code);
+// A controller control's short name as printed on most pads ("A", "Start", "LB", "RT").
 std::string ControlName(int control);
+// True when the last button, stick or trigger moved was the controller's rather than a key:
+// prompts then name the controller's buttons. Never set while a recorded run plays back.
+bool ControllerInUse();
+// For a settings screen: the names the settings file uses for a key ("LeftShift") or a
+// control ("leftshoulder"), which KeyCodeFromName and ControlFromName read back ("" for a
+// code without one); the stick's dead zone; the connected controller's name ("" for none).
+std::string KeySettingName(int key_code);
+std::string ControlSettingName(int control);
+int DeadZone();
 std::string ControllerName();
 
 // True when the controller in use has been unplugged since the last reset; `reset` clears

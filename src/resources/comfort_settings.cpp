@@ -29,7 +29,7 @@ constexpr LogicalKey kLogicalKeys[] = {
     {"SideShot", kPadButton2}, {"Up", kPadUp},          {"Down", kPadDown},
     {"Left", kPadLeft},        {"Right", kPadRight},    {"Heal", kPadButton5},
     {"Barrier", kPadButton6},  {"Extra1", kPadButton7}, {"Extra2", kPadButton8},
-    {"Pause", kPadButton12},
+    {"Pause", kPadButton12},   {"Back", kPadButton9},
 };
 
 struct ScalingName {
@@ -251,10 +251,12 @@ const std::vector<ComfortAction>& ComfortActions() {
 
 std::string PadEntryName(const char* action) { return std::string(kPadPrefix) + action; }
 
-std::string KeyListText(const std::vector<int>& key_codes) { return ListText(key_codes, &KeyName); }
+std::string KeyListText(const std::vector<int>& key_codes) {
+  return ListText(key_codes, &KeySettingName);
+}
 
 std::string ControlListText(const std::vector<int>& controls) {
-  return ListText(controls, &ControlName);
+  return ListText(controls, &ControlSettingName);
 }
 
 const char* ScalingText(int scaling) {

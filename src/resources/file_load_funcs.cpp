@@ -1,8 +1,5 @@
 #include "resources/file_load_funcs.h"
 
-#include <cstring>
-#include <string_view>
-
 #include "base/log.h"
 #include "kit/screen.h"
 #include "kit/sound.h"
@@ -10,26 +7,20 @@
 #include "resources/text_decode.h"
 
 namespace FileLoadFuncs {
-namespace {
-
-std::string_view BytesOf(const trevok::File& file) {
-  return std::string_view(file.data.get(), static_cast<size_t>(file.size));
-}
-
-}  // namespace
 
 int LoadCSV(CSVData* table, const std::string& name) {
   if (table == nullptr) return kNoTarget;
-  return WithFile(name, [table](const trevok::File& file) {
-    return ReadCSV(*table, file.data.get(), static_cast<size_t>(file.size)) == 0 ? kOk
-                                                                                 : kReaderFailed;
+  return WithFile(name, [table, &name](const trevok::File& file) {
+    return ReadCSV(*table, file.data.get(), static_cast<size_t>(file.size), name) == 0
+               ? kOk
+               : kReaderFailed;
   });
 }
 
 int LoadDataScript(DataScript* script, const std::string& name) {
   if (script == nullptr) return kNoTarget;
-  return WithFile(name, [script](const trevok::File& file) {
-    return script->LoadFromMemory(file.data.get(), static_cast<size_t>(file.size)) == 0
+  return WithFile(name, [script, &name](const trevok::File& file) {
+    return script->LoadFromMemory(file.data.get(), static_cast<size_t>(file.size), name) == 0
                ? kOk
                : kReaderFailed;
   });

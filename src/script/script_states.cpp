@@ -1,9 +1,7 @@
 #include "script/script_states.h"
 
-#include <lauxlib.h>
-#include <lualib.h>
-
 #include "base/log.h"
+#include "script/script_sandbox.h"
 
 namespace script_states {
 
@@ -14,15 +12,12 @@ StateApis& Installed() {
   return apis;
 }
 
-lua_State* NewState() {
-  lua_State* state = luaL_newstate();
-  // Movers and events are coroutines: the scripts need the coroutine library with the others.
-  luaL_openlibs(state);
-  return state;
-}
+// Movers and events are coroutines: the sandbox keeps the coroutine library with the strings,
+// tables and maths the scripts use, and names the state in its log lines.
+lua_State* NewState(const char* kind) { return script_sandbox::NewState(kind); }
 
 lua_State* MakeState(void (*registration)(lua_State*), const char* kind) {
-  lua_State* state = NewState();
+  lua_State* state = NewState(kind);
   if (registration != nullptr) {
     registration(state);
   } else {

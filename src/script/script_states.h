@@ -1,9 +1,10 @@
-// The game's Lua states: each is a new state with the standard libraries and the part of the
-// script API its scripts use. The caller owns it.
+// The game's Lua states: each is a new state in the script sandbox (script_sandbox.h: only the
+// libraries stage scripts need, a watchdog, a memory cap) with the part of the script API its
+// scripts use. The caller owns it.
 //
 // The script API binds the game's objects, which sit above this layer, so the layer that binds
 // them installs what each kind of state is given (script_api::InstallStateApis) before the
-// first state is made; until then a state has the libraries alone.
+// first state is made; until then a state has the sandbox's libraries alone.
 #pragma once
 
 #include <lua.h>

@@ -2,6 +2,7 @@
 // state gets only its share: the trigger scripts may only ask questions, the initializer sets
 // the stage up, the events tell the story.
 #include "game/game.h"
+#include "script/creation_limits.h"
 #include "script/lua_binding.h"
 #include "script/script_call.h"
 #include "script_api/script_api.h"
@@ -13,6 +14,17 @@ namespace script_api {
 namespace {
 
 using GameClass = lua_binding::ClassBuilder<Game>;
+
+int CreateEnemy(Game& game, const std::string& init_id, const std::string& name,
+                const Vector2D<double>& tr) {
+  if (!creation_limits::MayCreateCharacter("Game:CreateEnemy")) return -1;
+  return game.CreateEnemy(init_id, name, tr);
+}
+
+int CreatePlayer(Game& game, const std::string& init_id, const std::string& name) {
+  if (!creation_limits::MayCreateCharacter("Game:CreatePlayer")) return -1;
+  return game.CreatePlayer(init_id, name);
+}
 
 // What the trigger scripts decide with; the events may ask the same.
 void AddConditionChecks(GameClass& game) {
@@ -35,7 +47,7 @@ void AddStageSetting(GameClass& game) {
       .Method<&Game::StartFullScreenGraphDrawing>("StartFullScreenGraphDrawing")
       .Method<&Game::SetPlayerOperableFlag>("SetPlayerOperableFlag")
       .Method<&Game::GetEventCharacter>("GetEventCharacter")
-      .Method<&Game::CreateEnemy>("CreateEnemy")
+      .Method<&CreateEnemy>("CreateEnemy")
       .Method<&Game::UnresistEventCharacterFromManager>("UnresistEventCharacterFromManager")
       .Method<&Game::ChangeCameraMode>("ChangeCameraMode")
       .Method<&Game::ChangeCameraTargetFromEveChr>("ChangeCameraTargetFromEveChr")
@@ -44,7 +56,7 @@ void AddStageSetting(GameClass& game) {
       .Method<&Game::SetCameraVibration>("SetCameraVibration")
       .Method<&Game::CreateGraphicObject>("CreateGraphicObject")
       .Method<&Game::GetEventObject>("GetEventObject")
-      .Method<&Game::CreatePlayer>("CreatePlayer")
+      .Method<&CreatePlayer>("CreatePlayer")
       .Method<&Game::SetCameraViewArea>("SetCameraViewArea")
       .Method<&Game::ActivateGameComponent>("ActivateGameComponent");
 }

@@ -30,7 +30,7 @@ constexpr const char* kSettingsFile =
 constexpr int kJumpRow = 1;
 constexpr int kShotRow = 2;
 constexpr int kExtra1Row = 11;
-constexpr int kKeyboardRestoreRow = 14;
+constexpr int kKeyboardRestoreRow = 15;
 
 int Code(const char* name) { return KeyCodeFromName(name); }
 
@@ -174,7 +174,7 @@ TEST_F(SettingsSceneTest, RestoringTheDefaultsTakesThePagesEntriesOutOfTheFile) 
   Press({kDown});
   Press({kRight});
   ASSERT_EQ(settings_->page(), SettingsScene::kController);
-  const int dead_zone_row = 14;
+  const int dead_zone_row = 15;
   ToRow(dead_zone_row);
   Press({kLeft});
   EXPECT_EQ(DeadZone(), 20);

@@ -49,9 +49,20 @@ constexpr const char* kPageNames[SettingsScene::kPageCount] = {"キーボード"
                                                                "サウンド", "画面", "見やすさ"};
 
 // The actions as the player knows them, in the order of the settings file.
-constexpr const char* kActionLabels[] = {
-    "ジャンプ / 決定", "ショット / 戻る", "分身",  "横ショット", "上", "下", "左", "右", "回復",
-    "バリア",          "予備1",           "予備2", "ポーズ"};
+constexpr const char* kActionLabels[] = {"ジャンプ / 決定",
+                                         "ショット / 戻る",
+                                         "分身",
+                                         "横ショット",
+                                         "上",
+                                         "下",
+                                         "左",
+                                         "右",
+                                         "回復",
+                                         "バリア",
+                                         "予備1",
+                                         "予備2",
+                                         "ポーズ",
+                                         "戻る / ポーズ (Esc)"};
 // The screen's own keys: each keeps at least one keyboard key, so the way out is never lost.
 constexpr const char* kMenuActions[] = {"Jump", "Shot", "Up", "Down", "Left", "Right"};
 
@@ -126,6 +137,13 @@ const char* GlowLabel(int glow) {
 }
 
 std::string ShownList(const std::string& names) { return names.empty() ? "(なし)" : names; }
+
+// Keys and buttons as the prompts name them ("Left Shift", "LB").
+std::string ShownNames(const std::vector<int>& codes, std::string (*name)(int)) {
+  std::string text;
+  for (int code : codes) text += (text.empty() ? "" : ", ") + name(code);
+  return text;
+}
 
 // The first keyboard key of an action, for the help line.
 std::string FirstKeyOf(int pad_bit) {
@@ -217,8 +235,8 @@ std::vector<SettingsScene::Line> SettingsScene::Lines() const {
       case kActionRow: {
         const ComfortAction& action = ComfortActions()[row.index];
         const bool keyboard = page_ == kKeyboard;
-        std::string value = keyboard ? KeyListText(KeysForBit(action.pad_bit))
-                                     : ControlListText(ControlsForBit(action.pad_bit));
+        std::string value = keyboard ? ShownNames(KeysForBit(action.pad_bit), &KeyName)
+                                     : ShownNames(ControlsForBit(action.pad_bit), &ControlName);
         // The d-pad and the stick always steer, whatever buttons are added.
         if (!keyboard && (action.pad_bit & kSteeringBits) != 0) {
           value = value.empty() ? kSteering : std::string(kSteering) + ", " + value;
@@ -279,7 +297,8 @@ void SettingsScene::UpdateMenu() {
   const std::vector<RowInfo> rows = Rows();
   const RowInfo here = rows[row_];
   // Escape always leaves, whatever the keys have been made.
-  if (key_->IsKeyPressed(Key::kShot) || key_->IsRawPressed(kEscape)) {
+  if (key_->IsKeyPressed(Key::kShot) || key_->IsKeyPressed(Key::kBack) ||
+      key_->IsRawPressed(kEscape)) {
     Back();
     return;
   }
@@ -427,7 +446,7 @@ int SettingsScene::NewControl() const {
   for (int control = 0; control < 32; ++control) {
     if (raw_.buttons[control] == 0 || previous_raw_.buttons[control] != 0) continue;
     // Only the controls the settings file can name: the d-pad always steers.
-    if (ControlFromName(ControlName(control)) == control) return control;
+    if (ControlFromName(ControlSettingName(control)) == control) return control;
   }
   if (raw_.z > kTriggerHalf && previous_raw_.z <= kTriggerHalf) return kLeftTrigger;
   if (raw_.rz > kTriggerHalf && previous_raw_.rz <= kTriggerHalf) return kRightTrigger;

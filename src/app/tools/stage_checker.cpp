@@ -12,36 +12,50 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
+#include <sstream>
 #include <string_view>
 #include <utility>
 
-#include "app/tools/located_text.h"
 #include "base/log.h"
+#include "effects/normal_effect_creator.h"
 #include "message/message_line.h"
+#include "message/message_window_manager.h"
 #include "resources/archive_loader.h"
+#include "resources/csv_list.h"
+#include "resources/data_script.h"
 #include "resources/file_load_funcs.h"
+#include "resources/animation_data_manager.h"
 #include "resources/file_load_manager.h"
+#include "resources/graphic_manager.h"
 #include "resources/init_datas.h"
 #include "resources/normal_folder_loader.h"
+#include "resources/sound_manager.h"
 #include "resources/text_decode.h"
+#include "script/enemy_generator.h"
 #include "script/lua_file_load.h"
+#include "script/script_sandbox.h"
 #include "script/script_states.h"
+#include "script/wave_line.h"
 #include "script_api/script_api.h"
+#include "world/action_data_admin.h"
+#include "world/bullet_creator.h"
+#include "world/enemy_creator.h"
 
 namespace {
 
 // The files and names the game asks for by name: without them a part of the game fails.
-constexpr const char* kGraphList = "graph_list.csv";
-constexpr const char* kSoundList = "sound_list.csv";
-constexpr const char* kMusicList = "music_list.csv";
-constexpr const char* kAnimationList = "animation_list.csv";
-constexpr const char* kActionList = "action_list.csv";
-constexpr const char* kEffectList = "efct_list.csv";
-constexpr const char* kBulletList = "BulletInitData.csv";
-constexpr const char* kEnemyList = "EnemyData.csv";
-constexpr const char* kWaveFile = "EnemyGenData.das";
-constexpr const char* kMessageFile = "message_text.txt";
+constexpr const char* kGraphList = GraphicManager::kList;
+constexpr const char* kSoundList = SoundManager::kEffectList;
+constexpr const char* kMusicList = SoundManager::kMusicList;
+constexpr const char* kAnimationList = AnimLib::AnimationDataManager::kList;
+constexpr const char* kActionList = ActionDataAdmin::kList;
+constexpr const char* kEffectList = NormalEffectCreator::kList;
+constexpr const char* kBulletList = BulletCreator::kListName;
+constexpr const char* kEnemyList = EnemyCreator::kListName;
+constexpr const char* kWaveFile = EnemyGenerator::kDataFile;
+constexpr const char* kMessageFile = MessageWindowManager::kMessageFile;
 constexpr const char* kCoroutineFile = "coroutine_manager.lua";
 constexpr const char* kMoverFile = "EnemyMover.lua";
 constexpr const char* kEventFile = "event_def.lua";
@@ -72,9 +86,6 @@ constexpr size_t kSoundColumns = 3;
 constexpr size_t kEffectColumns = 3;
 constexpr size_t kBulletColumns = 6;
 constexpr size_t kEnemyColumns = 7;
-constexpr size_t kShortWaveLine = 6;
-constexpr size_t kLongWaveLine = 8;
-constexpr int kMostCopiesPerLine = 10000;
 // An enemy placed farther from the planet's centre than this is removed at once.
 constexpr int kFarthestSpawn = 800;
 
@@ -126,6 +137,25 @@ bool StartsWith(const std::string& text, const std::string& prefix) {
   return text.compare(0, prefix.size(), prefix) == 0;
 }
 
+// What the checker says of a wave line the game leaves out; "" for one it takes.
+std::string WaveLineRefusal(wave_line::Verdict verdict, const std::vector<std::string>& fields) {
+  switch (verdict) {
+    case wave_line::Verdict::kTaken:
+      return "";
+    case wave_line::Verdict::kWrongFieldCount:
+      return std::to_string(fields.size()) +
+             " fields; a line is gcnt,t,r,direction,speed,init_id with an optional "
+             "count,interval";
+    case wave_line::Verdict::kNotANumber:
+      return "gcnt, t, r, count and interval must be whole numbers, direction and speed numbers";
+    case wave_line::Verdict::kBeforeWaveStart:
+      return "gcnt " + fields[0] + " is before the wave starts";
+    case wave_line::Verdict::kOutOfRange:
+      return "a value is out of range";
+  }
+  return "";
+}
+
 struct LuaCloser {
   void operator()(lua_State* state) const { lua_close(state); }
 };
@@ -134,6 +164,23 @@ using LuaPtr = std::unique_ptr<lua_State, LuaCloser>;
 const char* TypeName(lua_State* state, int index) {
   return lua_typename(state, lua_type(state, index));
 }
+
+// Pushes global `name` without its metamethods: a script's metatable on the globals would run
+// its code outside any protected call.
+void PushGlobal(lua_State* state, const char* name) {
+  lua_pushstring(state, name);
+  lua_rawget(state, LUA_GLOBALSINDEX);
+}
+
+// lua_pcall as a call of the game: under the watchdog and the memory cap.
+int ProtectedCall(lua_State* state, int arguments, int results, const char* entry) {
+  script_sandbox::Entry watched(state, entry);
+  return lua_pcall(state, arguments, results, 0);
+}
+
+// The libraries stage scripts reach, and what of os and debug they keep (script_sandbox.h).
+const std::set<std::string> kKeptOs = {"clock", "time", "date", "difftime"};
+const std::set<std::string> kKeptDebug = {"traceback"};
 
 }  // namespace
 
@@ -144,6 +191,11 @@ std::string StageChecker::Format(const Problem& problem) {
 
 void StageChecker::Report(const std::string& file, int line, std::string what) {
   problems_.push_back({file, line, std::move(what)});
+}
+
+void StageChecker::SortByLine(size_t first) {
+  std::stable_sort(problems_.begin() + static_cast<long>(first), problems_.end(),
+                   [](const Problem& a, const Problem& b) { return a.line < b.line; });
 }
 
 const std::vector<StageChecker::Problem>& StageChecker::Run() {
@@ -173,49 +225,60 @@ bool StageChecker::HasFile(const std::string& name) {
   return false;
 }
 
-bool StageChecker::ReadText(const std::string& file, std::string* text) {
+std::shared_ptr<trevok::File> StageChecker::Bytes(const std::string& file) {
   std::shared_ptr<trevok::File> found = files_.FindFile(file);
   if (!found || found->status != trevok::kFileInMemory) {
     Report(file, 0, "missing: the stage has no such file");
-    return false;
+    return nullptr;
   }
-  *text = text::DecodeResourceText(
-      std::string_view(found->data.get(), static_cast<size_t>(found->size)));
-  return true;
+  return found;
 }
 
-bool StageChecker::ReadList(const std::string& file, size_t header_rows, Rows* rows) {
-  std::string text;
-  if (!ReadText(file, &text)) return false;
-  Rows all = located::ReadCsv(text);
-  if (all.empty()) {
+bool StageChecker::ReadList(const std::string& file, size_t header_rows, size_t columns,
+                            Rows* rows) {
+  const std::shared_ptr<trevok::File> bytes = Bytes(file);
+  if (!bytes) return false;
+  Rows all;
+  if (ReadCSV(all, bytes->data.get(), static_cast<size_t>(bytes->size), file) != 0) {
     Report(file, 0, "empty: the game cannot read a list without rows");
     return false;
   }
-  rows->assign(all.begin() + static_cast<long>(std::min(header_rows, all.size())), all.end());
+  CSVList::Shape shape{file, columns, header_rows, [&](const CSVList::Row& row) {
+                         Report(file, row.line,
+                                std::to_string(row.size()) + " fields, the list needs " +
+                                    std::to_string(columns) + " (the game skips this row)");
+                       }};
+  // An author wants every bad row, not the few dozen the game's log names.
+  shape.most_bad_row_lines = std::numeric_limits<int>::max();
+  rows->clear();
+  rows->file = file;
+  CSVList::ForEachRow(all, shape, [rows](const CSVList::Row& row) {
+    rows->push_back(row);
+    return true;
+  });
   return true;
 }
 
-StageChecker::Rows StageChecker::RowsOfWidth(const std::string& file, const Rows& rows,
-                                             size_t columns) {
-  Rows kept;
-  for (const located::Row& row : rows) {
-    if (row.fields.size() == columns) {
-      kept.push_back(row);
-      continue;
-    }
-    Report(file, row.line,
-           std::to_string(row.fields.size()) + " fields, the list needs " +
-               std::to_string(columns) + " (the game skips this row)");
+bool StageChecker::ReadScript(const std::string& file, const char* lost, DataScript* script) {
+  const std::shared_ptr<trevok::File> bytes = Bytes(file);
+  if (!bytes) return false;
+  try {
+    script->LoadFromMemory(bytes->data.get(), static_cast<size_t>(bytes->size), file);
+  } catch (const DataScript::BraceError& error) {
+    Report(file, error.line(), std::string("'}' without its '{': the game reads no ") + lost);
+    return false;
   }
-  return kept;
+  for (int line : script->unclosed_blocks()) {
+    Report(file, line, "block not closed: the game drops it");
+  }
+  return true;
 }
 
 std::set<std::string> StageChecker::FirstColumn(const std::string& file, const Rows& rows) {
   std::set<std::string> names;
-  for (const located::Row& row : rows) {
-    if (!names.insert(row.fields[0]).second) {
-      Report(file, row.line, "\"" + row.fields[0] + "\" again: the game keeps the first row");
+  for (const CSVRow& row : rows) {
+    if (!names.insert(row[0]).second) {
+      Report(file, row.line, "\"" + row[0] + "\" again: the game keeps the first row");
     }
   }
   return names;
@@ -231,225 +294,182 @@ void StageChecker::RequireNames(const std::string& file, const std::set<std::str
 }
 
 void StageChecker::CheckFileList(const std::string& file, size_t columns,
-                                 std::set<std::string>* ids) {
+                                 std::set<std::string>* ids, Rows* kept) {
   Rows rows;
-  if (!ReadList(file, 0, &rows)) return;
-  rows = RowsOfWidth(file, rows, columns);
+  if (!ReadList(file, 0, columns, &rows)) return;
   *ids = FirstColumn(file, rows);
-  for (const located::Row& row : rows) {
-    if (!HasFile(row.fields[1])) {
-      Report(file, row.line, "file \"" + row.fields[1] + "\" is not in the stage");
+  for (const CSVRow& row : rows) {
+    if (!HasFile(row[1])) {
+      Report(file, row.line, "file \"" + row[1] + "\" is not in the stage");
     }
   }
+  if (kept != nullptr) *kept = std::move(rows);
 }
 
 void StageChecker::CheckSoundList(const std::string& file, const std::vector<const char*>& needed) {
   std::set<std::string> ids;
-  CheckFileList(file, kSoundColumns, &ids);
-  RequireNames(file, ids, needed, "sound");
   Rows rows;
-  if (!ReadList(file, 0, &rows)) return;
-  for (const located::Row& row : rows) {
-    if (row.fields.size() != kSoundColumns) continue;
+  CheckFileList(file, kSoundColumns, &ids, &rows);
+  RequireNames(file, ids, needed, "sound");
+  for (const CSVRow& row : rows) {
     int volume = 0;
-    if (!Converts<int>(row.fields[2], &volume) || volume < 0 || volume > 255) {
-      Report(file, row.line, "volume \"" + row.fields[2] + "\" is not a number from 0 to 255");
+    if (!Converts<int>(row[2], &volume) || volume < 0 || volume > 255) {
+      Report(file, row.line, "volume \"" + row[2] + "\" is not a number from 0 to 255");
     }
   }
 }
 
 void StageChecker::CheckEffectList() {
   Rows rows;
-  if (!ReadList(kEffectList, 0, &rows)) return;
-  rows = RowsOfWidth(kEffectList, rows, kEffectColumns);
+  if (!ReadList(kEffectList, 0, kEffectColumns, &rows)) return;
   const std::set<std::string> effects = FirstColumn(kEffectList, rows);
   RequireNames(kEffectList, effects, kNeededEffects, "effect");
-  for (const located::Row& row : rows) {
-    if (row.fields[1] != kEffectKind) {
+  for (const CSVRow& row : rows) {
+    if (row[1] != kEffectKind) {
       Report(kEffectList, row.line,
-             "effect kind \"" + row.fields[1] + "\" is unknown (only " + kEffectKind + ")");
+             "effect kind \"" + row[1] + "\" is unknown (only " + kEffectKind + ")");
     }
-    if (animations_.count(row.fields[2]) == 0) {
-      Report(kEffectList, row.line,
-             "animation \"" + row.fields[2] + "\" is not in " + kAnimationList);
+    if (animations_.count(row[2]) == 0) {
+      Report(kEffectList, row.line, "animation \"" + row[2] + "\" is not in " + kAnimationList);
     }
   }
 }
 
 void StageChecker::CheckBulletList() {
   Rows rows;
-  if (!ReadList(kBulletList, 1, &rows)) return;
-  rows = RowsOfWidth(kBulletList, rows, kBulletColumns);
+  if (!ReadList(kBulletList, 1, kBulletColumns, &rows)) return;
   RequireNames(kBulletList, FirstColumn(kBulletList, rows), kNeededBullets, "bullet");
-  for (const located::Row& row : rows) {
-    const auto& f = row.fields;
+  for (const CSVRow& f : rows) {
     if (kBulletMotions.count(f[1]) == 0) {
-      Report(kBulletList, row.line,
+      Report(kBulletList, f.line,
              "motion \"" + f[1] +
                  "\" is unknown (Straight, Guided or Boomerang); the game stops "
                  "reading the list here");
     }
     if (action_sets_.count(f[2]) == 0) {
-      Report(kBulletList, row.line, "action set \"" + f[2] + "\" is not in " + kActionList);
+      Report(kBulletList, f.line, "action set \"" + f[2] + "\" is not in " + kActionList);
     }
     if (!Converts<int>(f[3]) || !Converts<int>(f[4])) {
-      Report(kBulletList, row.line, "blend mode and parameter must be whole numbers");
+      Report(kBulletList, f.line, "blend mode and parameter must be whole numbers");
     }
     if (!IsColour(f[5])) {
-      Report(kBulletList, row.line, "colour \"" + f[5] + "\" is not a number (0xRRGGBB)");
+      Report(kBulletList, f.line, "colour \"" + f[5] + "\" is not a number (0xRRGGBB)");
     }
   }
 }
 
 void StageChecker::CheckEnemyList() {
   Rows rows;
-  if (!ReadList(kEnemyList, 1, &rows)) return;
-  rows = RowsOfWidth(kEnemyList, rows, kEnemyColumns);
+  if (!ReadList(kEnemyList, 1, kEnemyColumns, &rows)) return;
   enemies_ = FirstColumn(kEnemyList, rows);
-  for (const located::Row& row : rows) {
-    const auto& f = row.fields;
+  for (const CSVRow& f : rows) {
     if (!Converts<int>(f[1]) || !Converts<double>(f[2]) || !Converts<int>(f[3]) ||
         !Converts<int>(f[4])) {
-      Report(kEnemyList, row.line,
+      Report(kEnemyList, f.line,
              "hit points, invincible time and drop value must be whole numbers and friction a "
              "number; the game cannot load the enemy list");
     }
     if (action_sets_.count(f[6]) == 0) {
-      Report(kEnemyList, row.line, "action set \"" + f[6] + "\" is not in " + kActionList);
+      Report(kEnemyList, f.line, "action set \"" + f[6] + "\" is not in " + kActionList);
     }
+    enemy_movers_.emplace(f[0], std::make_pair(f[5], f.line));
   }
 }
 
 void StageChecker::CheckWaves() {
-  std::string text;
-  if (!ReadText(kWaveFile, &text)) return;
-  located::Script script;
-  try {
-    script = located::ReadDataScript(text);
-  } catch (const located::BraceError& error) {
-    Report(kWaveFile, error.line(), std::string(error.what()) + ": the game reads no wave");
-    return;
-  }
-  for (int line : script.unclosed) {
-    Report(kWaveFile, line, "block not closed: the game drops it");
-  }
-  for (const auto& statement : script.root.statements) {
-    if (!Joined(statement.fields).empty()) {
-      Report(kWaveFile, statement.line, "a line outside any wave block");
+  const size_t first = problems_.size();
+  DataScript script;
+  if (ReadScript(kWaveFile, "wave", &script)) {
+    for (const DataBlock::Statement& statement : script.GetRoot()->statements()) {
+      if (!Joined(statement).empty()) {
+        Report(kWaveFile, statement.line, "a line outside any wave block");
+      }
     }
+    // In the game's order, so that a repeated wave is named where the game meets it again.
+    for (const auto& [name, block] : script.GetRoot()->children()) CheckWave(name, *block);
   }
-  for (const auto& block : script.root.children) CheckWave(*block);
+  SortByLine(first);
 }
 
-void StageChecker::CheckWave(const located::Block& block) {
+void StageChecker::CheckWave(const std::string& name, const DataBlock& block) {
   int wave = -1;
-  if (!Converts<int>(block.name, &wave) || wave < 0) {
-    Report(kWaveFile, block.line,
-           "wave \"" + block.name + "\" must be named by a whole number from 0");
+  if (!wave_line::ReadWaveNumber(name, &wave)) {
+    Report(kWaveFile, block.line(), "wave \"" + name + "\" must be named by a whole number from 0");
     return;
   }
   if (!waves_.insert(wave).second) {
-    Report(kWaveFile, block.line, "wave " + block.name + " again");
+    Report(kWaveFile, block.line(), "wave " + name + " again");
   }
-  for (const located::Statement& statement : block.statements) {
-    const auto& f = statement.fields;
-    const int line = statement.line;
-    if (f.size() != kShortWaveLine && f.size() != kLongWaveLine) {
-      Report(kWaveFile, line,
-             std::to_string(f.size()) +
-                 " fields; a line is gcnt,t,r,direction,speed,init_id "
-                 "with an optional count,interval (the game skips it)");
+  for (const DataBlock::Statement& statement : block.statements()) {
+    wave_line::Entry entry;
+    const std::string refusal = WaveLineRefusal(wave_line::Read(statement, &entry), statement);
+    if (!refusal.empty()) {
+      Report(kWaveFile, statement.line, refusal + " (the game skips it)");
       continue;
     }
-    int frame = 0;
-    int r = 0;
-    double direction = 0;
-    double speed = 0;
-    int count = 1;
-    int interval = 0;
-    if (!Converts<int>(f[0], &frame) || !Converts<int>(f[1]) || !Converts<int>(f[2], &r) ||
-        !Converts<double>(f[3], &direction) || !Converts<double>(f[4], &speed) ||
-        (f.size() == kLongWaveLine &&
-         (!Converts<int>(f[6], &count) || !Converts<int>(f[7], &interval)))) {
-      Report(kWaveFile, line,
-             "gcnt, t, r, count and interval must be whole numbers, direction and speed numbers "
-             "(the game skips it)");
-      continue;
-    }
-    if (frame < 0) Report(kWaveFile, line, "gcnt " + f[0] + " is before the wave starts");
-    if (!std::isfinite(direction) || !std::isfinite(speed) || count < 0 ||
-        count > kMostCopiesPerLine || interval < 0) {
-      Report(kWaveFile, line, "a value is out of range (the game skips it)");
-    }
-    if (r > kFarthestSpawn) {
-      Report(kWaveFile, line,
-             "r " + f[2] + " is beyond " + std::to_string(kFarthestSpawn) +
+    if (entry.r > kFarthestSpawn) {
+      Report(kWaveFile, statement.line,
+             "r " + statement[2] + " is beyond " + std::to_string(kFarthestSpawn) +
                  ": the enemy is removed as it appears");
     }
-    if (enemies_.count(f[5]) == 0) {
-      Report(kWaveFile, line, "enemy \"" + f[5] + "\" is not in " + kEnemyList);
+    used_enemies_.insert(entry.init_id);
+    if (enemies_.count(entry.init_id) == 0) {
+      Report(kWaveFile, statement.line, "enemy \"" + entry.init_id + "\" is not in " + kEnemyList);
     }
   }
 }
 
 void StageChecker::CheckMessages() {
-  std::string text;
-  if (!ReadText(kMessageFile, &text)) return;
-  located::Script script;
-  try {
-    script = located::ReadDataScript(text);
-  } catch (const located::BraceError& error) {
-    Report(kMessageFile, error.line(), std::string(error.what()) + ": the game reads no message");
+  const size_t first = problems_.size();
+  DataScript script;
+  if (!ReadScript(kMessageFile, "message", &script)) {
+    SortByLine(first);
     return;
   }
-  for (int line : script.unclosed) {
-    Report(kMessageFile, line, "block not closed: the game drops it");
-  }
-  std::vector<const located::Block*> messages;
-  for (const auto& block : script.root.children) {
-    if (StartsWith(block->name, kSpeakerPrefix)) {
+  // In the game's order, so that of two blocks for one message the one the game keeps is
+  // the one taken.
+  std::vector<const DataBlock*> messages;
+  for (const auto& [name, block] : script.GetRoot()->children()) {
+    if (StartsWith(name, kSpeakerPrefix)) {
       CheckSpeakers(*block);
-    } else if (StartsWith(block->name, kMessagePrefix)) {
+    } else if (StartsWith(name, kMessagePrefix)) {
       int number = 0;
-      const std::string digits = block->name.substr(std::strlen(kMessagePrefix));
+      const std::string digits = name.substr(std::strlen(kMessagePrefix));
       if (!Converts<int>(digits, &number)) {
-        Report(kMessageFile, block->line, "\"" + block->name + "\": the number is not whole");
+        Report(kMessageFile, block->line(), "\"" + name + "\": the number is not whole");
       } else if (!messages_.insert(number).second) {
-        Report(kMessageFile, block->line,
-               "\"" + block->name + "\" again: the game keeps the first");
+        Report(kMessageFile, block->line(), "\"" + name + "\" again: the game keeps the first");
       } else {
         messages.push_back(block.get());
       }
     }
   }
-  for (const located::Block* block : messages) CheckMessageLines(*block);
+  for (const DataBlock* block : messages) CheckMessageLines(*block);
+  SortByLine(first);
 }
 
-void StageChecker::CheckSpeakers(const located::Block& block) {
-  for (const auto& speaker : block.children) {
-    const std::string& id = speaker->name;
+void StageChecker::CheckSpeakers(const DataBlock& block) {
+  for (const auto& child : block.children()) {
+    const std::string& id = child.first;
+    const std::shared_ptr<DataBlock>& speaker = child.second;
     auto fail = [&](const std::string& what) {
-      Report(kMessageFile, speaker->line, "speaker \"" + id + "\": " + what + " (left out)");
+      Report(kMessageFile, speaker->line(), "speaker \"" + id + "\": " + what + " (left out)");
     };
     bool named = false;
-    for (const auto& statement : speaker->statements) {
-      if (!statement.fields.empty() && statement.fields[0] == "name") named = true;
+    for (const auto& statement : speaker->statements()) {
+      if (!statement.empty() && statement[0] == "name") named = true;
     }
-    const located::Block* graphic = nullptr;
-    for (const auto& child : speaker->children) {
-      if (child->name == "graphic") graphic = child.get();
-    }
+    const std::shared_ptr<DataBlock> graphic = speaker->FindChild("graphic");
     if (!named) fail("no name");
     if (graphic == nullptr) {
       fail("no graphic block");
       continue;
     }
     bool sized = false;
-    for (const auto& statement : graphic->statements) {
-      const auto& f = statement.fields;
+    for (const auto& f : graphic->statements()) {
       if (f.empty()) continue;
       if (f[0] == "pass" && (f.size() < 2 || graphics_.count(f[1]) == 0)) {
-        Report(kMessageFile, statement.line,
+        Report(kMessageFile, f.line,
                "picture \"" + (f.size() < 2 ? std::string() : f[1]) + "\" is not in " + kGraphList);
       }
       int w = 0;
@@ -457,23 +477,19 @@ void StageChecker::CheckSpeakers(const located::Block& block) {
       if (f[0] == "size") {
         sized =
             f.size() >= 3 && Converts<int>(f[1], &w) && Converts<int>(f[2], &h) && w > 0 && h > 0;
-        if (!sized) Report(kMessageFile, statement.line, "size needs a width and height over 0");
+        if (!sized) Report(kMessageFile, f.line, "size needs a width and height over 0");
       }
     }
-    const located::Block* expressions = nullptr;
-    for (const auto& child : graphic->children) {
-      if (child->name == "expression") expressions = child.get();
-    }
-    if (expressions == nullptr || expressions->statements.empty()) fail("no expressions");
+    const std::shared_ptr<DataBlock> expressions = graphic->FindChild("expression");
+    if (expressions == nullptr || expressions->statements().empty()) fail("no expressions");
     std::set<std::string> faces{kWholeSheet};
     if (expressions != nullptr) {
-      for (const auto& statement : expressions->statements) {
-        if (statement.fields.size() < 3 || !Converts<int>(statement.fields[1]) ||
-            !Converts<int>(statement.fields[2])) {
+      for (const auto& statement : expressions->statements()) {
+        if (statement.size() < 3 || !Converts<int>(statement[1]) || !Converts<int>(statement[2])) {
           Report(kMessageFile, statement.line, "an expression is name,column,row");
           continue;
         }
-        faces.insert(statement.fields[0]);
+        faces.insert(statement[0]);
       }
     }
     speakers_.insert(id);
@@ -481,15 +497,15 @@ void StageChecker::CheckSpeakers(const located::Block& block) {
   }
 }
 
-void StageChecker::CheckMessageLines(const located::Block& block) {
+void StageChecker::CheckMessageLines(const DataBlock& block) {
   std::set<std::string> labels;
-  for (const auto& statement : block.statements) {
-    const std::string line = Joined(statement.fields);
+  for (const auto& statement : block.statements()) {
+    const std::string line = Joined(statement);
     if (MessageLine::IsLabel(line)) labels.insert(MessageLine::LabelName(line));
   }
   std::string speaker;
-  for (const auto& statement : block.statements) {
-    const std::string line = Joined(statement.fields);
+  for (const auto& statement : block.statements()) {
+    const std::string line = Joined(statement);
     const int at = statement.line;
     if (!MessageLine::IsCommand(line)) {
       const size_t first = line.find_first_not_of(' ');
@@ -564,14 +580,13 @@ void StageChecker::CheckLuaState(lua_State* state, const std::vector<std::string
     const int top = lua_gettop(state);
     const int loaded = FileLoadFuncs::LoadLuaBuffer(state, file);
     if (loaded != FileLoadFuncs::kOk) {
-      ReportLuaError(file, lua_gettop(state) > top && lua_isstring(state, -1)
-                               ? lua_tostring(state, -1)
-                               : "cannot be loaded");
+      ReportLuaError(file, lua_gettop(state) > top ? script_sandbox::DescribeError(state, -1)
+                                                   : "cannot be loaded");
       lua_settop(state, top);
       return;
     }
-    if (lua_pcall(state, 0, 0, 0) != 0) {
-      ReportLuaError(file, lua_isstring(state, -1) ? lua_tostring(state, -1) : "error while run");
+    if (ProtectedCall(state, 0, 0, file.c_str()) != 0) {
+      ReportLuaError(file, script_sandbox::DescribeError(state, -1));
       lua_settop(state, top);
       return;
     }
@@ -579,7 +594,7 @@ void StageChecker::CheckLuaState(lua_State* state, const std::vector<std::string
   }
   // The game calls these by name; the last file of the state is where they belong.
   for (const char* global : globals) {
-    lua_getglobal(state, global);
+    PushGlobal(state, global);
     if (lua_type(state, -1) != LUA_TFUNCTION) {
       Report(files.back(), 0,
              std::string("global \"") + global + "\" must be a function (it is " +
@@ -596,10 +611,10 @@ namespace {
 bool CallWithName(lua_State* state, const char* name, const std::string& argument, int* type,
                   bool* value, std::string* error) {
   const int top = lua_gettop(state);
-  lua_getglobal(state, name);
+  PushGlobal(state, name);
   lua_pushlstring(state, argument.data(), argument.size());
-  if (lua_pcall(state, 1, 1, 0) != 0) {
-    *error = lua_isstring(state, -1) ? lua_tostring(state, -1) : "error";
+  if (ProtectedCall(state, 1, 1, name) != 0) {
+    *error = script_sandbox::DescribeError(state, -1);
     lua_settop(state, top);
     return false;
   }
@@ -633,7 +648,7 @@ bool FirstArgument(const std::string& code, const std::string& call, bool quoted
 }
 
 bool IsFunction(lua_State* state, const char* name) {
-  lua_getglobal(state, name);
+  PushGlobal(state, name);
   const bool function = lua_type(state, -1) == LUA_TFUNCTION;
   lua_pop(state, 1);
   return function;
@@ -666,11 +681,281 @@ void StageChecker::CheckLua() {
     }
   }
   CheckLuaTriggerNames(trigger.get());
+  CheckLuaMessages(event.get());
+  CheckLuaMovers(mover.get());
+  CheckRemovedNames();
+}
+
+std::vector<std::string> StageChecker::CodeLines(const char* file) {
+  std::vector<std::string> lines;
+  std::shared_ptr<trevok::File> found = files_.FindFile(file);
+  if (!found || found->status != trevok::kFileInMemory) return lines;
+  const std::string text = text::DecodeResourceText(
+      std::string_view(found->data.get(), static_cast<size_t>(found->size)));
+  size_t start = 0;
+  while (start <= text.size()) {
+    const size_t end = std::min(text.find('\n', start), text.size());
+    const std::string line = text.substr(start, end - start);
+    start = end + 1;
+    lines.push_back(line.substr(0, line.find("--")));
+  }
+  return lines;
+}
+
+namespace {
+
+// The arguments of the call whose "(" is at `open` in `code`, split at the call's own commas;
+// false when the call does not close on this line.
+bool CallArguments(const std::string& code, size_t open, std::vector<std::string>* args) {
+  args->clear();
+  int depth = 0;
+  char quote = 0;
+  std::string current;
+  for (size_t i = open + 1; i < code.size(); ++i) {
+    const char c = code[i];
+    if (quote != 0) {
+      if (c == '\\' && i + 1 < code.size()) current += code[i++];
+      if (c == quote) quote = 0;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    } else if (c == '(' || c == '{' || c == '[') {
+      ++depth;
+    } else if (c == ')' && depth == 0) {
+      args->push_back(current);
+      return true;
+    } else if (c == ')' || c == '}' || c == ']') {
+      --depth;
+    } else if (c == ',' && depth == 0) {
+      args->push_back(current);
+      current.clear();
+      continue;
+    }
+    current += c;
+  }
+  return false;
+}
+
+// The value of a Lua expression in `state` when it is a number; false for anything else,
+// failures included (an expression over a function's own locals has no value here).
+bool EvaluateNumber(lua_State* state, const std::string& expression, lua_Number* value) {
+  if (expression.find_first_not_of(" \t") == std::string::npos) return false;
+  const std::string chunk = "return (" + expression + ")";
+  const int top = lua_gettop(state);
+  const bool ok = luaL_loadbuffer(state, chunk.data(), chunk.size(), "=check-stage") == 0 &&
+                  ProtectedCall(state, 0, 1, "check-stage") == 0 &&
+                  lua_type(state, -1) == LUA_TNUMBER;
+  if (ok) *value = lua_tonumber(state, -1);
+  lua_settop(state, top);
+  return ok;
+}
+
+}  // namespace
+
+namespace {
+
+bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// The Lua name starting at `at` (letters, digits, '_'; dots too with `dotted`).
+std::string NameAt(const std::string& code, size_t at, bool dotted = false) {
+  size_t end = at;
+  while (end < code.size() && (IsNameChar(code[end]) || (dotted && code[end] == '.'))) ++end;
+  if (end == at || std::isdigit(static_cast<unsigned char>(code[at]))) return "";
+  return code.substr(at, end - at);
+}
+
+size_t SkipSpaces(const std::string& code, size_t at) {
+  while (at < code.size() && (code[at] == ' ' || code[at] == '\t')) ++at;
+  return at;
+}
+
+// The names in `code` that stand alone (not a field or method of something else), with their
+// places.
+std::vector<std::pair<size_t, std::string>> FreeNames(const std::string& code) {
+  std::vector<std::pair<size_t, std::string>> names;
+  char quote = 0;
+  for (size_t i = 0; i < code.size(); ++i) {
+    const char c = code[i];
+    if (quote != 0) {
+      if (c == '\\')
+        ++i;
+      else if (c == quote)
+        quote = 0;
+      continue;
+    }
+    if (c == '"' || c == '\'') {
+      quote = c;
+      continue;
+    }
+    if (!IsNameChar(c) || (i > 0 && IsNameChar(code[i - 1]))) continue;
+    std::string name = NameAt(code, i);
+    if (name.empty()) continue;
+    size_t before = i;
+    while (before > 0 && (code[before - 1] == ' ' || code[before - 1] == '\t')) --before;
+    const bool member = before > 0 && (code[before - 1] == '.' || code[before - 1] == ':');
+    if (!member) names.emplace_back(i, name);
+    i += name.size() - 1;
+  }
+  return names;
+}
+
+// "function NAME(a, b)" on this line: the name and its parameters.
+bool FunctionDefinition(const std::string& code, std::string* name,
+                        std::vector<std::string>* parameters) {
+  for (const auto& [at, word] : FreeNames(code)) {
+    if (word != "function") continue;
+    const size_t start = SkipSpaces(code, at + word.size());
+    *name = NameAt(code, start, true);
+    if (name->empty()) return false;
+    const size_t open = SkipSpaces(code, start + name->size());
+    const size_t close = code.find(')', open);
+    if (open >= code.size() || code[open] != '(' || close == std::string::npos) return false;
+    parameters->clear();
+    std::stringstream list(code.substr(open + 1, close - open - 1));
+    for (std::string p; std::getline(list, p, ',');) {
+      const size_t first = p.find_first_not_of(" \t");
+      parameters->push_back(
+          first == std::string::npos ? "" : p.substr(first, p.find_last_not_of(" \t") - first + 1));
+    }
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void StageChecker::CheckLuaMessages(lua_State* event_state) {
+  // The calls that open a talk, by the place of their message number among their arguments:
+  // the game's two, and the event scripts' own functions that hand one of their parameters
+  // on to them (as the shipped Talk(game, message) does).
+  std::map<std::string, size_t> talks = {{"CreateTextWindow", 0}, {"CreateTextWindowInTop", 0}};
+  std::map<const char*, std::vector<std::string>> files;
+  for (const char* file : {kCoroutineFile, kEventFile}) files[file] = CodeLines(file);
+  for (const auto& [file, lines] : files) {
+    std::vector<std::string> parameters;
+    std::string function;
+    for (const std::string& code : lines) {
+      FunctionDefinition(code, &function, &parameters);
+      for (const char* window : {"CreateTextWindow", "CreateTextWindowInTop"}) {
+        const size_t at = code.find(std::string(window) + "(");
+        if (function.empty() || at == std::string::npos) continue;
+        std::vector<std::string> args;
+        if (!CallArguments(code, at + std::strlen(window), &args) || args.size() != 1) continue;
+        const std::string argument = NameAt(code, SkipSpaces(code, at + std::strlen(window) + 1));
+        const auto found = std::find(parameters.begin(), parameters.end(), argument);
+        if (!argument.empty() && found != parameters.end()) {
+          talks[function] = static_cast<size_t>(found - parameters.begin());
+        }
+      }
+    }
+  }
+  for (const auto& [file, lines] : files) {
+    for (size_t index = 0; index < lines.size(); ++index) {
+      const std::string& code = lines[index];
+      for (const auto& [name, place] : talks) {
+        for (size_t at = code.find(name); at != std::string::npos; at = code.find(name, at + 1)) {
+          const size_t end = at + name.size();
+          const bool whole = (at == 0 || !IsNameChar(code[at - 1])) && end < code.size();
+          const size_t open = SkipSpaces(code, end);
+          std::vector<std::string> args;
+          if (!whole || open >= code.size() || code[open] != '(' ||
+              code.find("function " + name) != std::string::npos ||
+              !CallArguments(code, open, &args) || args.size() <= place) {
+            continue;
+          }
+          lua_Number value = 0;
+          if (!EvaluateNumber(event_state, args[place], &value)) continue;
+          const int line = static_cast<int>(index) + 1;
+          if (!(value > -2147483649.0 && value < 2147483648.0)) {
+            const std::string& text = args[place];
+            const size_t first = text.find_first_not_of(" \t");
+            Report(file, line,
+                   "message number " +
+                       text.substr(first, text.find_last_not_of(" \t") - first + 1) +
+                       " is out of range");
+            continue;
+          }
+          const int number = static_cast<int>(value);
+          if (messages_.count(number) == 0) {
+            Report(file, line,
+                   "there is no message" + std::to_string(number) + " in " + kMessageFile);
+          }
+        }
+      }
+    }
+  }
+}
+
+void StageChecker::CheckLuaMovers(lua_State* mover_state) {
+  // Asked as the game asks when an enemy starts, without the enemy: a mover the script does
+  // not know answers a negative id. One that fails without its enemy cannot be told apart
+  // and is left alone.
+  if (!IsFunction(mover_state, "CreateMover")) return;
+  // Only the enemies the stage brings on matter: those of the waves and those a script names.
+  std::set<std::string> used = used_enemies_;
+  for (const char* file : {kEventFile, kInitializerFile, kMoverFile}) {
+    for (const std::string& code : CodeLines(file)) {
+      for (const auto& [enemy, mover] : enemy_movers_) {
+        if (code.find("\"" + enemy + "\"") != std::string::npos) used.insert(enemy);
+      }
+    }
+  }
+  std::map<std::string, int> movers;  // the first line of the list naming each
+  for (const auto& [enemy, mover] : enemy_movers_) {
+    if (used.count(enemy) == 0) continue;
+    const auto known = movers.find(mover.first);
+    if (known == movers.end() || known->second > mover.second) movers[mover.first] = mover.second;
+  }
+  for (const auto& [name, line] : movers) {
+    const int top = lua_gettop(mover_state);
+    PushGlobal(mover_state, "CreateMover");
+    lua_pushlstring(mover_state, name.data(), name.size());
+    lua_pushnil(mover_state);
+    if (ProtectedCall(mover_state, 2, 1, "CreateMover") == 0 &&
+        lua_type(mover_state, -1) == LUA_TNUMBER) {
+      const lua_Number id = lua_tonumber(mover_state, -1);
+      if (id < 0) {
+        Report(kEnemyList, line, "mover \"" + name + "\" is not in " + kMoverFile);
+      } else if (IsFunction(mover_state, "DeleteMover")) {
+        PushGlobal(mover_state, "DeleteMover");
+        lua_pushvalue(mover_state, -2);
+        ProtectedCall(mover_state, 1, 0, "DeleteMover");
+      }
+    }
+    lua_settop(mover_state, top);
+  }
+}
+
+void StageChecker::CheckRemovedNames() {
+  const std::set<std::string> libraries = {"io", "package", "os", "debug"};
+  const std::set<std::string> functions = {"dofile", "loadfile", "require", "module", "newproxy"};
+  for (const char* file :
+       {kCoroutineFile, kMoverFile, kEventFile, kTriggerFile, kInitializerFile}) {
+    const std::vector<std::string> lines = CodeLines(file);
+    for (size_t index = 0; index < lines.size(); ++index) {
+      const std::string& code = lines[index];
+      const int line = static_cast<int>(index) + 1;
+      for (const auto& [at, word] : FreeNames(code)) {
+        if (functions.count(word) != 0) {
+          Report(file, line, word + " is not available to stage scripts");
+          continue;
+        }
+        if (libraries.count(word) == 0) continue;
+        const size_t dot = SkipSpaces(code, at + word.size());
+        if (dot >= code.size() || code[dot] != '.') continue;
+        const std::string name = NameAt(code, SkipSpaces(code, dot + 1));
+        const bool kept = (word == "os" && kKeptOs.count(name) != 0) ||
+                          (word == "debug" && kKeptDebug.count(name) != 0);
+        if (!name.empty() && !kept) {
+          Report(file, line, word + "." + name + " is not available to stage scripts");
+        }
+      }
+    }
+  }
 }
 
 void StageChecker::CheckLuaTriggerNames(lua_State* trigger_state) {
-  // Triggers, messages and waves the event and initializer scripts name outright: a typing
-  // error there would only show when the game reaches the line.
+  // Triggers and waves the event and initializer scripts name outright: a typing error there
+  // would only show when the game reaches the line.
   const bool can_ask = IsFunction(trigger_state, "CheckTriggerNameExistence");
   for (const char* file : {kEventFile, kInitializerFile, kCoroutineFile}) {
     std::string text;
@@ -702,14 +987,13 @@ void StageChecker::CheckLuaTriggerNames(lua_State* trigger_state) {
           Report(file, number, "trigger \"" + name + "\" is not in " + kTriggerFile);
         }
       }
-      if ((FirstArgument(code, "CreateTextWindow(", false, &name) ||
-           FirstArgument(code, "CreateTextWindowInTop(", false, &name)) &&
-          messages_.count(std::stoi(name)) == 0) {
-        Report(file, number, "there is no message" + name + " in " + kMessageFile);
-      }
-      if (FirstArgument(code, "SetEnemyGeneration(", false, &name) &&
-          waves_.count(std::stoi(name)) == 0) {
-        Report(file, number, "there is no wave " + name + " in " + kWaveFile);
+      int wave = 0;
+      if (FirstArgument(code, "SetEnemyGeneration(", false, &name)) {
+        if (!Converts<int>(name, &wave)) {
+          Report(file, number, "wave number " + name + " is out of range");
+        } else if (waves_.count(wave) == 0) {
+          Report(file, number, "there is no wave " + name + " in " + kWaveFile);
+        }
       }
     }
   }
@@ -717,9 +1001,9 @@ void StageChecker::CheckLuaTriggerNames(lua_State* trigger_state) {
 
 namespace {
 
-constexpr const char* kDataFolder = "resources/data";
-constexpr const char* kTestDataFolder = "resources/test_data";
-constexpr const char* kArchive = "resources/data.arc";
+constexpr const char* kDataFolder = FileLoadManager::kDataFolder;
+constexpr const char* kTestDataFolder = FileLoadManager::kTestDataFolder;
+constexpr const char* kArchive = FileLoadManager::kArchive;
 
 // The file mode of the settings (1, the archive, when the key is absent); -1 when the
 // settings cannot be read, with the reason in `why`.
