@@ -228,6 +228,14 @@ TEST_F(SettingsSceneTest, EveryValueStepsIsAppliedAtOnceAndWritten) {
   EXPECT_EQ(settings_->Lines().at(3).value, "なし");
 }
 
+TEST_F(SettingsSceneTest, AValueTheGameCannotUseIsRefusedAsWhenReadFromTheFile) {
+  EXPECT_EQ(ChangeComfortSetting(kSoundSection, "MusicVolume", std::string("150")), 0);
+  EXPECT_TRUE(log_.Contains("\"velmora.ini\"の[Sound]のMusicVolumeが不正です。(「150」は0から100"
+                            "までの整数ではありません)既定の設定のままにします。"))
+      << log_.Text();
+  EXPECT_EQ(AppliedComfortSettings().music_volume, 100);
+}
+
 TEST_F(SettingsSceneTest, TheCheckValuesFollowThePageTheRowAndTheCapture) {
   CheckValues values;
   Press({kRight});
