@@ -62,7 +62,7 @@ constexpr const char* kActionLabels[] = {"ジャンプ / 決定",
                                          "予備1",
                                          "予備2",
                                          "ポーズ",
-                                         "戻る / ポーズ (Esc)"};
+                                         "戻る / ポーズ"};
 // The screen's own keys: each keeps at least one keyboard key, so the way out is never lost.
 constexpr const char* kMenuActions[] = {"Jump", "Shot", "Up", "Down", "Left", "Right"};
 
