@@ -1,9 +1,12 @@
 #include "resources/comfort_settings.h"
 
+#include <strings.h>
+
 #include <boost/lexical_cast.hpp>
 #include <cstring>
 
 #include "base/log.h"
+#include "kit/draw.h"
 #include "kit/input.h"
 #include "kit/sound.h"
 #include "kit/window.h"
@@ -16,6 +19,8 @@ constexpr const char* kControls = kControlsSection;
 constexpr const char* kDisplay = kDisplaySection;
 constexpr const char* kSound = kSoundSection;
 constexpr const char* kAccess = kAccessibilitySection;
+// More threads than this would mostly wait on each other.
+constexpr int kMaxDrawThreads = 8;
 // A controller entry is the logical key's name with this in front ("PadJump").
 constexpr const char* kPadPrefix = "Pad";
 
@@ -38,6 +43,14 @@ struct ScalingName {
 };
 constexpr ScalingName kScalings[] = {
     {"Stretch", kit::win::kStretch}, {"Smooth", kit::win::kSmooth}, {"Whole", kit::win::kWhole}};
+
+struct RendererName {
+  const char* name;
+  int choice;
+};
+constexpr RendererName kRenderers[] = {{"auto", kit::win::kRendererAuto},
+                                       {"software", kit::win::kRendererSoftware},
+                                       {"accelerated", kit::win::kRendererAccelerated}};
 
 // The calmer pictures by their names in the file, in the order the screen steps through them.
 constexpr const char* kFlashesNames[] = {"Normal", "Reduced", "Off"};
@@ -175,6 +188,22 @@ void ReadDisplay(const Reader& reader, ComfortSettings* settings) {
         reader.Bad(kDisplay, key, "「" + value + "」はStretch、Smooth、Wholeのどれでもありません");
     } else if (key == "VSync") {
       if (auto on = reader.Number(kDisplay, key, value, 0, 1)) settings->vsync = *on != 0;
+    } else if (key == "DrawThreads") {
+      if (auto count = reader.Number(kDisplay, key, value, 0, kMaxDrawThreads)) {
+        settings->draw_threads = *count;
+      }
+    } else if (key == "Renderer") {
+      bool known = false;
+      for (const auto& renderer : kRenderers) {
+        if (strcasecmp(value.c_str(), renderer.name) == 0) {
+          settings->renderer = renderer.choice;
+          known = true;
+        }
+      }
+      if (!known) {
+        reader.Bad(kDisplay, key,
+                   "「" + value + "」はauto、software、acceleratedのどれでもありません");
+      }
     } else {
       reader.Unknown(kDisplay, key);
     }
@@ -266,6 +295,13 @@ const char* ScalingText(int scaling) {
   return kScalings[0].name;
 }
 
+const char* RendererText(int renderer) {
+  for (const auto& entry : kRenderers) {
+    if (entry.choice == renderer) return entry.name;
+  }
+  return kRenderers[0].name;
+}
+
 const char* FlashesText(int flashes) {
   return flashes >= 0 && flashes < 3 ? kFlashesNames[flashes] : kFlashesNames[0];
 }
@@ -302,6 +338,9 @@ void ApplyComfortSettings(const ComfortSettings& settings) {
   kit::win::SetScaling(settings.scaling);
   // Switching vsync while running measures the display again: only a change switches it.
   if (kit::win::DisplayVSync() != settings.vsync) kit::win::SetDisplayVSync(settings.vsync);
+  // The renderer is chosen once, before the window comes up; later calls change nothing.
+  kit::win::SetRendererChoice(settings.renderer);
+  kit::draw::SetDrawThreads(settings.draw_threads);
   kit::sound::SetPlayerVolumes(settings.music_volume, settings.effect_volume);
   Accessibility::Current() = settings.accessibility;
   Applied() = settings;

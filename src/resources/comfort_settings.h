@@ -23,6 +23,8 @@ struct ComfortSettings {
   int dead_zone_percent;
   int scaling;
   bool vsync = true;
+  int renderer = 0;      // kit::win::RendererChoice
+  int draw_threads = 0;  // 0: from the cores
   int music_volume = 100;
   int effect_volume = 100;
   Accessibility accessibility;
@@ -48,6 +50,7 @@ std::string PadEntryName(const char* action);
 std::string KeyListText(const std::vector<int>& key_codes);
 std::string ControlListText(const std::vector<int>& controls);
 const char* ScalingText(int scaling);
+const char* RendererText(int renderer);
 const char* FlashesText(int flashes);
 const char* GlowText(int glow);
 

@@ -210,7 +210,15 @@ TEST_F(SettingsSceneTest, EveryValueStepsIsAppliedAtOnceAndWritten) {
   Press({kDown});
   Press({kC});
   EXPECT_FALSE(AppliedComfortSettings().vsync);
-  EXPECT_TRUE(FileHas("[Display]\nScaling = Smooth\nVSync = 0")) << File();
+  Press({kDown});
+  Press({kRight});
+  Press({kDown});
+  Press({kLeft});
+  EXPECT_EQ(AppliedComfortSettings().renderer, kit::win::kRendererSoftware);
+  EXPECT_EQ(AppliedComfortSettings().draw_threads, 8) << "from automatic down to the most";
+  EXPECT_TRUE(
+      FileHas("[Display]\nScaling = Smooth\nVSync = 0\nRenderer = software\nDrawThreads = 8"))
+      << File();
 
   ToPage(SettingsScene::kAccessibility);
   ToRow(1);
@@ -230,8 +238,9 @@ TEST_F(SettingsSceneTest, EveryValueStepsIsAppliedAtOnceAndWritten) {
 
 TEST_F(SettingsSceneTest, AValueTheGameCannotUseIsRefusedAsWhenReadFromTheFile) {
   EXPECT_EQ(ChangeComfortSetting(kSoundSection, "MusicVolume", std::string("150")), 0);
-  EXPECT_TRUE(log_.Contains("\"velmora.ini\"の[Sound]のMusicVolumeが不正です。(「150」は0から100"
-                            "までの整数ではありません)既定の設定のままにします。"))
+  EXPECT_TRUE(
+      log_.Contains("\"velmora.ini\"の[Sound]のMusicVolumeが不正です。(「150」は0から100"
+                    "までの整数ではありません)既定の設定のままにします。"))
       << log_.Text();
   EXPECT_EQ(AppliedComfortSettings().music_volume, 100);
 }

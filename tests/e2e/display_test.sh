@@ -13,7 +13,8 @@ cd "$work" || exit 1
 # exit are not the game's to answer for.
 for test in WindowKeysTest.AltEnterAndF11SwitchFullScreenAndAreNotGameKeys \
   WindowKeysTest.F12AsksForOneScreenshotAtTheNextPresent \
-  ScreenshotTest.F12WritesNumberedPicturesBesideTheSaveFile; do
+  ScreenshotTest.F12WritesNumberedPicturesBesideTheSaveFile \
+  KitWindow.WithoutAGraphicsCardTheWindowDrawsInSoftware; do
   VELMORA_HEADLESS=0 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 \
     xvfb-run -a -s "-screen 0 1280x1024x24" \
     "$tests" --gtest_filter="$test" --gtest_brief=1 >"$work/out.txt" 2>&1

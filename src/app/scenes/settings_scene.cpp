@@ -75,7 +75,9 @@ constexpr int kShakeStep = 10;
 constexpr int kTriggerHalf = 16384;
 
 constexpr int kSoundRows = 2;
-constexpr int kDisplayRows = 3;
+constexpr int kDisplayRows = 5;
+constexpr int kRendererChoices = 3;
+constexpr int kMostDrawThreads = 8;
 constexpr int kAccessibilityRows = 3;
 
 void PlaySound(const char* name) { SoundManager::GetInstance().PlaySound(name); }
@@ -111,6 +113,17 @@ const char* ScalingLabel(int scaling) {
       return "整数倍 (Whole)";
     default:
       return "引き伸ばす (Stretch)";
+  }
+}
+
+const char* RendererLabel(int renderer) {
+  switch (renderer) {
+    case kit::win::kRendererSoftware:
+      return "ソフトウェア (software)";
+    case kit::win::kRendererAccelerated:
+      return "グラフィックカード (accelerated)";
+    default:
+      return "自動 (auto)";
   }
 }
 
@@ -261,8 +274,14 @@ std::vector<SettingsScene::Line> SettingsScene::Lines() const {
             lines.push_back({"表示", kit::win::IsFullscreen() ? "フルスクリーン" : "ウインドウ"});
           } else if (row.index == 1) {
             lines.push_back({"拡大のしかた", ScalingLabel(now.scaling)});
-          } else {
+          } else if (row.index == 2) {
             lines.push_back({"垂直同期", now.vsync ? "オン" : "オフ"});
+          } else if (row.index == 3) {
+            lines.push_back({"描画 (次の起動から)", RendererLabel(now.renderer)});
+          } else {
+            lines.push_back({"描画のスレッド数", now.draw_threads == 0
+                                                     ? std::string("自動")
+                                                     : std::to_string(now.draw_threads)});
           }
         } else {
           const Accessibility& access = now.accessibility;
@@ -402,8 +421,15 @@ void SettingsScene::StepDisplay(int index, int step) {
     INILoader::SaveSetting("Init", "WindowMode", kit::win::IsFullscreen() ? "0" : "1");
   } else if (index == 1) {
     ChangeComfortSetting(kDisplaySection, "Scaling", ScalingText(Cycled(now.scaling, 3, step)));
-  } else {
+  } else if (index == 2) {
     ChangeComfortSetting(kDisplaySection, "VSync", now.vsync ? "0" : "1");
+  } else if (index == 3) {
+    // The window's renderer is made once: the choice is the next start's.
+    ChangeComfortSetting(kDisplaySection, "Renderer",
+                         RendererText(Cycled(now.renderer, kRendererChoices, step)));
+  } else {
+    ChangeComfortSetting(kDisplaySection, "DrawThreads",
+                         std::to_string(Cycled(now.draw_threads, kMostDrawThreads + 1, step)));
   }
   PlaySound("Select");
 }
