@@ -3,6 +3,7 @@
 #include "app/app_game_host.h"
 #include "app/scenes/practice_setup.h"
 #include "app/scenes/replay_theatre.h"
+#include "app/scenes/settings_scene.h"
 #include "app/scenes/taped_game.h"
 #include "app/scenes/title.h"
 #include "app/scenes/view_play_informations.h"
@@ -16,6 +17,7 @@ const SceneManager::KindTable& BuiltinSceneKinds() {
       {TapedGame::kTheatreKind, [] { return std::make_unique<ReplayTheatre>(); }},
       {PracticeSetup::kKind, [] { return std::make_unique<PracticeSetup>(); }},
       {"ViewPlayInformations", [] { return std::make_unique<ViewPlayInformations>(); }},
+      {"Settings", [] { return std::make_unique<SettingsScene>(); }},
   };
   return kinds;
 }

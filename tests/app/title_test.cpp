@@ -88,9 +88,9 @@ TEST_F(TitleTest, CursorWrapsBothWaysAndTheVersionShowsOnItsRow) {
   OpenMenu();
   kit::test::RecordDraws(true);
   Press({kUp});
-  const int last = static_cast<int>(title_->menu().items.size()) - 1;
-  EXPECT_EQ(title_->menu().cursor, last) << "up from the first row wraps to the last";
+  EXPECT_EQ(title_->menu().cursor, Title::kPractice) << "practice is the last row";
   EXPECT_EQ(Played("Select"), 1);
+  EXPECT_TRUE(TextsDrawn("1.1.0").empty());
   while (title_->menu().cursor != Title::kVersion) {
     kit::test::ClearDrawCalls();
     Press({kUp});
@@ -138,8 +138,22 @@ TEST_F(TitleTest, StartingAGameHandsTheNewGameOverAndKeepsACursorMovedInTheSameF
   EXPECT_EQ(title_->End(), 0);
   int position = -1;
   EXPECT_EQ(data_->Get("TitleCurPos", position), 0);
-  EXPECT_EQ(position, static_cast<int>(title_->menu().items.size()) - 1);
+  EXPECT_EQ(position, Title::kPractice);
   EXPECT_FALSE(SoundManager::GetInstance().IsMusicSet());
+}
+
+TEST_F(TitleTest, TheSettingsRowOpensTheSettingsWithTheMusicPlayingOn) {
+  Start();
+  OpenMenu();
+  while (title_->menu().cursor != Title::kSettings) Press({kUp});
+  Press({kC});
+  EXPECT_EQ(requested_, std::vector<std::string>{"Settings"});
+  EXPECT_EQ(Played("Define"), 1);
+  EXPECT_EQ(title_->End(), 0);
+  int position = -1;
+  EXPECT_EQ(data_->Get("TitleCurPos", position), 0);
+  EXPECT_EQ(position, Title::kSettings);
+  EXPECT_TRUE(SoundManager::GetInstance().IsCurrentMusic("Title"));
 }
 
 TEST_F(TitleTest, RecordsQuitAndVersionRows) {
@@ -204,7 +218,9 @@ TEST_F(TitleTest, ComingBackFromThePlayRecordsOpensTheMenuOnTheRowLeft) {
       {false, 0, true, 2, Title::kPrompt, 0},  // after a game: the prompt
       {true, 1, true, 2, Title::kMenu, 2},    {true, 1, true, 4, Title::kMenu, 4},
       {true, 1, false, 0, Title::kMenu, 0},   {true, 0, true, 3, Title::kPrompt, 0},
-      {true, 1, true, 99, Title::kMenu, 0},  // a position the title never writes
+      {true, 1, true, 5, Title::kMenu, 5},  // the settings row
+      {true, 1, true, 7, Title::kMenu, 7},  // the practice row
+      {true, 1, true, 8, Title::kMenu, 0},  // a position the title never writes
       {true, 1, true, -1, Title::kMenu, 0},
   };
   for (const auto& c : cases) {
