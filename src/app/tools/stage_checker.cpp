@@ -14,6 +14,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <string_view>
 #include <utility>
@@ -22,11 +23,11 @@
 #include "effects/normal_effect_creator.h"
 #include "message/message_line.h"
 #include "message/message_window_manager.h"
+#include "resources/animation_data_manager.h"
 #include "resources/archive_loader.h"
 #include "resources/csv_list.h"
 #include "resources/data_script.h"
 #include "resources/file_load_funcs.h"
-#include "resources/animation_data_manager.h"
 #include "resources/file_load_manager.h"
 #include "resources/graphic_manager.h"
 #include "resources/init_datas.h"
@@ -683,7 +684,35 @@ void StageChecker::CheckLua() {
   CheckLuaTriggerNames(trigger.get());
   CheckLuaMessages(event.get());
   CheckLuaMovers(mover.get());
+  CheckCreateEnemyCalls();
   CheckRemovedNames();
+}
+
+void StageChecker::CheckCreateEnemyCalls() {
+  // Only calls with two written-out names can be judged.
+  static const std::regex kCall(R"re(CreateEnemy\s*\(\s*"([^"]*)"\s*,\s*"([^"]*)")re");
+  for (const char* file : {kEventFile, kInitializerFile, kCoroutineFile}) {
+    const std::vector<std::string> lines = CodeLines(file);
+    for (size_t i = 0; i < lines.size(); ++i) {
+      for (auto call = std::sregex_iterator(lines[i].begin(), lines[i].end(), kCall);
+           call != std::sregex_iterator(); ++call) {
+        const std::string first = (*call)[1];
+        const std::string second = (*call)[2];
+        if (enemies_.count(first) != 0) continue;
+        const int line = static_cast<int>(i) + 1;
+        if (enemies_.count(second) != 0) {
+          Report(file, line,
+                 "CreateEnemy(\"" + first + "\", \"" + second +
+                     "\", ...): the arguments look swapped: the enemy init id of " + kEnemyList +
+                     " comes first, the character's name second");
+        } else {
+          Report(
+              file, line,
+              "CreateEnemy: enemy \"" + first + "\" (its first argument) is not in " + kEnemyList);
+        }
+      }
+    }
+  }
 }
 
 std::vector<std::string> StageChecker::CodeLines(const char* file) {
