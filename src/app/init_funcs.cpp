@@ -24,6 +24,7 @@
 #include "resources/init_datas.h"
 #include "resources/normal_folder_loader.h"
 #include "resources/sound_manager.h"
+#include "resources/stage_pack.h"
 #include "scene/frame_rate_controller.h"
 #include "scene/key.h"
 #include "world/action_data_admin.h"
@@ -255,7 +256,9 @@ int InitFileSystem(int file_mode, int music_load_mode) {
     return -5;
   }
   auto& files = FileLoadManager::GetInstance();
+  if (!stage_pack::AddLoader(files)) return -5;
   if (files.Init() != 0) return -1;
+  stage_pack::LogShadowed(files);
   files.LoadAllFile();
   files.SetReleaseMode(0);
 
@@ -342,6 +345,7 @@ int StartFileSystem() {
 }  // namespace
 
 int Initialize(const StartOptions& options) {
+  stage_pack::SetFolder(options.pack);
   const std::tm now = LogStartTime();
   Log("バージョン > %s\n", kVersion);
   if (LoadStatistics(now) != kStartOk) return kStartSaveData;

@@ -147,7 +147,10 @@ int WinMain(const RunOptions& options) {
     return kExitError;
   }
 
-  if (replay.active()) replay.StageReady(StageDigest(FileLoadManager::GetInstance()));
+  if (replay.active()) {
+    replay.StageReady(StageDigest(FileLoadManager::GetInstance()),
+                      PackDigest(FileLoadManager::GetInstance()));
+  }
 
   FrameCounter& counter = FrameCounter::GetInstance();
   SceneManager& scenes = SceneManager::GetInstance();

@@ -106,5 +106,5 @@ class StageChecker {
 
 // The whole --check-stage run from the working directory: settings, loaders, checks. Every
 // problem goes to standard output and to the log; the exit code is 0 when there is none, 1
-// otherwise.
-int RunStageCheck(const char* log_path);
+// otherwise. `pack` is the folder given with --pack (empty for none).
+int RunStageCheck(const char* log_path, const std::string& pack = "");
