@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/comfort_settings.h"
+#include "app/dev_game.h"
 #include "app/save/game_play_informations.h"
 #include "app/scenes/screen_manager.h"
 #include "app/user_paths.h"
@@ -344,6 +345,25 @@ int StartFileSystem() {
 
 }  // namespace
 
+namespace {
+
+// --dev, or Dev = 1 under [System] of the settings.
+void EnableDevTools(bool asked) {
+  bool on = asked;
+  if (!on) {
+    try {
+      on = InitDatas::ToInt(InitDatas::Lookup(InitDatas::GetSection("System"), "Dev")) == 1;
+    } catch (const std::exception&) {
+      on = false;  // no such line: off
+    }
+  }
+  dev_tools::Enable(on);
+  if (on)
+    Log("dev: the stage authors' tools are on (error screen, F5 reload, F6 restart, F3 overlay)\n");
+}
+
+}  // namespace
+
 int Initialize(const StartOptions& options) {
   stage_pack::SetFolder(options.pack);
   const std::tm now = LogStartTime();
@@ -360,6 +380,7 @@ int Initialize(const StartOptions& options) {
     return kStartSettingsOrKit;
   }
   if (StartFileSystem() != 0) return kStartFileSystem;
+  EnableDevTools(options.dev);
   if (InitManagers() != 0) {
     Log("ファクトリの初期化に失敗しました。\n");
     return kStartManagers;

@@ -1,6 +1,7 @@
 #include "app/scene_kinds.h"
 
 #include "app/app_game_host.h"
+#include "app/dev_game.h"
 #include "app/scenes/title.h"
 #include "app/scenes/view_play_informations.h"
 #include "game/game.h"
@@ -9,7 +10,12 @@
 const SceneManager::KindTable& BuiltinSceneKinds() {
   static const SceneManager::KindTable kinds = {
       {"Title", [] { return std::make_unique<Title>(); }},
-      {"Game", [] { return std::make_unique<Game>(std::make_unique<AppGameHost>()); }},
+      {"Game",
+       []() -> std::unique_ptr<Scene> {
+         // The stage authors' tools wrap the game scene only when asked for.
+         if (dev_tools::Enabled()) return std::make_unique<DevGame>();
+         return std::make_unique<Game>(std::make_unique<AppGameHost>());
+       }},
       {"ViewPlayInformations", [] { return std::make_unique<ViewPlayInformations>(); }},
   };
   return kinds;
