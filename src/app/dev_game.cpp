@@ -48,7 +48,9 @@ std::vector<std::string> g_pending;
 constexpr size_t kMostPending = 32;
 
 void Hear(const std::string& text) {
-  if (!g_gathering || g_pending.size() >= kMostPending || !IsFault(text)) return;
+  // The tools' own lines and what the checker logs for a reload are not the game's faults.
+  if (!g_gathering || g_pending.size() >= kMostPending || text.rfind("dev: ", 0) == 0) return;
+  if (!IsFault(text)) return;
   g_pending.push_back(text);
 }
 
@@ -245,6 +247,8 @@ int DevGame::Init(std::shared_ptr<DataContainer> data) {
   return result;
 }
 
+const Scene& DevGame::Named() const { return *game_; }
+
 int DevGame::End() {
   dev_tools::g_gathering = false;
   const int result = game_->End();
@@ -272,6 +276,7 @@ void DevGame::Restart(const StartData& start, const char* why) {
 }
 
 void DevGame::Reload() {
+  dev_tools::g_gathering = false;
   const std::vector<std::string> problems = CheckFromDisk();
   if (!problems.empty()) {
     Log("dev: reload refused, the stage's files have %zu problem(s); the running stage goes on\n",
@@ -282,6 +287,8 @@ void DevGame::Reload() {
       shown_.push_back(dev_tools::ParseFault(problem));
     }
     showing_ = true;
+    Log("dev: error screen: %s\n", problems.front().c_str());
+    dev_tools::g_gathering = true;
     return;
   }
   // Where the game is to start again: the wave the event scripts are at, as a continue there
@@ -348,12 +355,16 @@ void DevGame::ShowPendingFaults() {
   if (faults.empty()) return;
   shown_ = std::move(faults);
   showing_ = true;
+  const dev_tools::Fault& first = shown_.front();
+  Log("dev: error screen: %s:%d: %s\n", first.file.empty() ? "?" : first.file.c_str(), first.line,
+      first.message.c_str());
 }
 
 void DevGame::Update() {
   if (showing_) {
     if (Pressed(kKeyC)) {
       for (const auto& fault : shown_) dismissed_.insert(fault.text);
+      Log("dev: continuing\n");
       showing_ = false;
       shown_.clear();
     } else if (Pressed(kKeyF5)) {
@@ -361,7 +372,7 @@ void DevGame::Update() {
     } else if (Pressed(kKeyT)) {
       showing_ = false;
       Log("dev: back to the title\n");
-      SceneManager::GetInstance().RequestScene("Title", "NULL");
+      AppGameHost().RequestScene("Title");
     }
     return;
   }
@@ -468,8 +479,7 @@ void DevGame::DrawOverlay() {
   (void)height;
   // The hit circles, in the world's view, by kind.
   const kit::Color kind_colors[] = {kit::draw::Rgb(80, 255, 80), kit::draw::Rgb(255, 80, 80),
-                                          kit::draw::Rgb(255, 255, 80),
-                                          kit::draw::Rgb(80, 200, 255)};
+                                    kit::draw::Rgb(255, 255, 80), kit::draw::Rgb(80, 200, 255)};
   size_t counts[CharacterManager::kKindCount] = {};
   const auto& characters = CharacterManager::GetInstance().characters();
   Camera2D::GetInstance().Apply();
@@ -495,7 +505,7 @@ void DevGame::DrawOverlay() {
   kit::draw::GetBlend(&mode, &param);
   kit::draw::SetBlend(kit::draw::kBlendAlpha, 160);
   kit::draw::Box(left, top, left + graph_w, top + graph_h, kit::draw::Rgb(0, 0, 0), true);
-  kit::draw::Box(8, 8, 8 + 230, 8 + 7 * 18, kit::draw::Rgb(0, 0, 0), true);
+  kit::draw::Box(8, 8, 8 + 420, 8 + 8 * 18, kit::draw::Rgb(0, 0, 0), true);
   kit::draw::SetBlend(mode, param);
   const double scale = graph_h / 50.0;  // 50 ms at the top
   for (size_t i = 0; i < frame_ms_.size(); ++i) {

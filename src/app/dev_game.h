@@ -56,6 +56,7 @@ class DevGame : public Scene {
   int End() override;
   void Update() override;
   void Draw() override;
+  const Scene& Named() const override;
 
  private:
   struct StartData;

@@ -21,6 +21,8 @@ class Scene {
   virtual void Draw() = 0;
 
   std::string GetName() const { return name_; }
+  // The scene whose class names this one in the log: a scene that wraps another answers that.
+  virtual const Scene& Named() const { return *this; }
   bool IsInitialized() const { return initialized_; }
 
  protected:
