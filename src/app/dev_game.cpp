@@ -335,10 +335,13 @@ void DevGame::WatchWave() {
   last_wave_ = wave;
   // The player as this wave begins: what a reload restarts it with.
   wave_start_ = std::make_unique<StartData>(*start_);
-  game_->SavePlayerEnergy();
-  data_->Get("PlayerEXP", wave_start_->exp);
+  // Read, not taken: the game's own carried experience stays as the scripts left it.
   CheckValues values;
   game_->AddCheckValues(values);
+  if (const std::string* exp = values.Find("player_exp")) {
+    wave_start_->exp = static_cast<uint32_t>(std::strtoul(exp->c_str(), nullptr, 10));
+  }
+  // A continue starts with half the score it is handed.
   if (const std::string* score = values.Find("score")) {
     wave_start_->score = static_cast<uint32_t>(std::strtoul(score->c_str(), nullptr, 10)) * 2;
   }
