@@ -136,6 +136,9 @@ int StartKit(const KitSettings& s) {
   Key::GetInstance().SetupPadMap();
   // Space pauses the game and starts it from the title, like button 12 of a controller.
   kit::input::BindKeyToPad(kit::input::kPadButton12, kit::input::kSpace);
+  // Escape pauses the game beside the pause key and goes back in menus, like a controller's
+  // Back button.
+  kit::input::BindKeyToPad(kit::input::kPadButton9, kit::input::kEscape);
 
   if (kit::win::SetLighting(false) != 0) {
     Log("ライティング計算の設定に失敗しました。:SetDrawMode(%s)\n", "ライティング計算:false");

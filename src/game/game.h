@@ -14,6 +14,7 @@
 #include "base/guarded.h"
 #include "base/named_object_table.h"
 #include "game/game_host.h"
+#include "game/screen_layout.h"
 #include "scene/scene.h"
 #include "world/vector2d.h"
 
@@ -220,6 +221,16 @@ class Game : public Scene, public CheckValueSource {
   void DrawWorld();
   void DrawOverlays();
   void DrawPauseOverlay() const;
+  // Where the HUD's top line may start, clear of the windows opened at the top of the screen.
+  int HudTop() const;
+  // The columns the banner's slices may pass through: clear of the HUD's meter.
+  void FitBannerBesideHud();
+  // The dimmed, framed panel the wave's count and the results are written on; empty when
+  // neither is running.
+  ScreenRect SequencePanel() const;
+  void DrawSequencePanel() const;
+  void ShowBossGauge();
+  void ReportLayout() const;
   void StartSequence(const std::string& name, Sequence sequence);
   void OpenFonts();
   void CloseFonts();

@@ -8,6 +8,7 @@
 #include "game/game.h"
 #include "game/game_screen_effect.h"
 #include "game/information_area.h"
+#include "game/key_prompt.h"
 #include "game/level_change_effect.h"
 #include "message/message_window_manager.h"
 #include "message/single_line_window.h"
@@ -57,7 +58,8 @@ int Game::CreateTextWindowInTop(int message) {
 
 int Game::CreateSingleLine(const std::string& text, int frames, const std::string& place,
                            int look) {
-  return windows_->CreateSingleLineWindow(text, frames, PlaceOf(place), look);
+  return windows_->CreateSingleLineWindow(key_prompt::ExpandKeyNames(text), frames, PlaceOf(place),
+                                          look);
 }
 
 int Game::CreateSingleLineWindow(const std::string& text, int frames, const std::string& place) {

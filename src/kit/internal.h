@@ -85,6 +85,8 @@ struct Core {
   bool focused = true;
   bool minimized = false;
   bool suspended = false;
+  // The frame after the window went inactive has run, so the game has shown that it paused.
+  bool suspension_shown = false;
   bool closed = false;
   bool screenshot_wanted = false;
   void (*screenshot_handler)() = nullptr;

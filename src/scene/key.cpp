@@ -12,7 +12,7 @@ constexpr std::pair<int, int> kLogicalKeys[] = {
     {Key::kSideShot, kPadButton2}, {Key::kUp, kPadUp},        {Key::kDown, kPadDown},
     {Key::kLeft, kPadLeft},        {Key::kRight, kPadRight},  {Key::kHeal, kPadButton5},
     {Key::kBarrier, kPadButton6},  {Key::kQ, kPadButton7},    {Key::kW, kPadButton8},
-    {Key::kPause, kPadButton12},
+    {Key::kPause, kPadButton12},   {Key::kBack, kPadButton9},
 };
 
 // Directions of the controller's first hat, in hundredths of a degree clockwise from up.

@@ -1,5 +1,5 @@
 // The player's input: the keyboard and the first controller, polled once a frame, asked in
-// terms of thirteen logical keys that each stand for one bit of the combined input.
+// terms of fourteen logical keys that each stand for one bit of the combined input.
 #pragma once
 
 #include <map>
@@ -37,13 +37,14 @@ class Key : public nsKey {
     kQ = 11,
     kW = 12,
     kPause = 13,  // Space: pause; start on the title
+    kBack = 14,   // Escape: pause in play, back in menus
   };
 
   static Key& GetInstance();
 
   // Polls the keyboard and the controller; nonzero when the keyboard could not be read.
   int Update();
-  // Fills the logical key table (keys 1 to 13).
+  // Fills the logical key table (keys 1 to 14).
   void SetupPadMap();
 
   bool IsHeld(int bits) const;

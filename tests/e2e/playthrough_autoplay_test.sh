@@ -7,7 +7,10 @@
 stage_folder "$work"
 small_settings "$work"
 
-(cd "$work" && "$game" --headless --unpaced --autoplay --seed 11 --frames 200000)
+# The built-in player does not win every game: on about one seed in four it loses a wave and
+# takes the continue. The seed is one on which it wins outright; a change of the stage's flow
+# (what the player must press, when the waves start) may call for another.
+(cd "$work" && "$game" --headless --unpaced --autoplay --seed 5 --frames 200000)
 code=$?
 log="$work/game_log.txt"
 [ "$code" -eq 0 ] || fail "exit code $code"

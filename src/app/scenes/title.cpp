@@ -8,6 +8,7 @@
 #include "base/log.h"
 #include "game/back_ground.h"
 #include "game/camera2d.h"
+#include "game/key_prompt.h"
 #include "kit/draw.h"
 #include "kit/font.h"
 #include "kit/system.h"
@@ -50,7 +51,6 @@ constexpr int kMenuSize = 100;
 constexpr int kMenuLineGap = 3;
 constexpr const char* kMenuRows[] = {"はじめる", "マニュアル", "プレイ記録", "終了", "バージョン"};
 
-constexpr const char* kPromptText = "PUSH SPACE OR C-KEY";
 constexpr int kPromptY = 360;
 // Each timed state (the flash, the menu sliding in or out) lasts 31 updates.
 constexpr int kTransitionFrames = 30;
@@ -223,7 +223,7 @@ void Title::ChangeState(State next) {
 void Title::UpdateMenu() {
   if (key_->IsKeyPressed(Key::kJump)) {
     Decide();
-  } else if (key_->IsKeyPressed(Key::kShot)) {
+  } else if (key_->IsKeyPressed(Key::kShot) || key_->IsKeyPressed(Key::kBack)) {
     PlaySound("Cancel");
     ChangeState(kMenuOut);
   }
@@ -340,7 +340,8 @@ void Title::DrawTexts() const {
 }
 
 void Title::DrawPrompt() const {
-  DrawWhite((draw_width_ - TextWidth(kPromptText, font_)) / 2, kPromptY, kPromptText, font_);
+  const std::string prompt = key_prompt::TitlePrompt();
+  DrawWhite((draw_width_ - TextWidth(prompt, font_)) / 2, kPromptY, prompt, font_);
 }
 
 void Title::DrawMenuPart(double slide) const {
@@ -349,7 +350,7 @@ void Title::DrawMenuPart(double slide) const {
   menu_->Draw();
   menu_->x = saved_x;
   const int y = static_cast<int>(-slide * kNumbersDrop);
-  DrawWhite(0, y, "HighScore " + std::to_string(high_score_), font_);
+  DrawWhite(0, y, "HIGH SCORE " + std::to_string(high_score_), font_);
   const std::string points = "GamePoint " + std::to_string(game_points_);
   DrawWhite(draw_width_ - TextWidth(points, font_), y, points, font_);
 }

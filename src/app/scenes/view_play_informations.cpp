@@ -66,7 +66,7 @@ int ViewPlayInformations::End() {
 void ViewPlayInformations::Update() {
   SoundManager& sounds = SoundManager::GetInstance();
   if (!sounds.IsCurrentMusic(kMusic)) sounds.PlayMusic(kMusic, true);
-  if (key_->IsKeyPressed(Key::kShot)) {
+  if (key_->IsKeyPressed(Key::kShot) || key_->IsKeyPressed(Key::kBack)) {
     scenes_.RequestScene("Title", "NULL");
     sounds.PlaySound("Cancel");
   }

@@ -80,6 +80,13 @@ double RimPixels(double degrees, double r) { return degrees * kPi / 180.0 * r; }
 // A press is a change: held every other frame, a button goes down again and again.
 bool Pulse(uint64_t frame) { return frame % 2 == 0; }
 
+// True when the talk window has finished a page and waits for the decide key.
+bool TalkWaitsForKey() {
+  const MessageWindowManager& windows = MessageWindowManager::GetInstance();
+  const auto talk = windows.FindWindow(windows.talk_window_id());
+  return talk != nullptr && talk->waiting_for_key();
+}
+
 std::shared_ptr<SelectWindow> OpenChoice() {
   for (const auto& [id, window] : MessageWindowManager::GetInstance().windows()) {
     if (auto select = std::dynamic_pointer_cast<SelectWindow>(window)) return select;
@@ -123,10 +130,15 @@ int Autoplayer::NextInput(uint64_t frame) {
   if (game->paused()) return 0;
   // The result waits for the decide key before it hands over to the title.
   if (game->IsCountingResult()) return Pulse(frame) ? kDecide : 0;
-  if (OpenChoice() || game->CheckTalkWindowActive()) return WindowInput(frame);
-  in_choice_ = false;
   const auto player = std::dynamic_pointer_cast<Player>(game->player());
-  if (!player || player->hp() <= 0 || !game->player_operable()) return 0;
+  const bool can_play = player && player->hp() > 0 && game->player_operable();
+  // A talk that turns by itself while the fight goes on (a radio call) needs no key: the pilot
+  // fights on through it, and decide, which also jumps, is pressed only at a page that waits.
+  const bool reading = OpenChoice() || TalkWaitsForKey() || !can_play;
+  if (game->CheckTalkWindowActive() && reading) return WindowInput(frame);
+  if (OpenChoice()) return WindowInput(frame);
+  in_choice_ = false;
+  if (!can_play) return 0;
   if (style_ == Style::kStand) return 0;
   return PlayInput(*game, *player, frame);
 }
