@@ -431,7 +431,9 @@ std::vector<std::string> Wrapped(const std::string& text, int width, int font) {
 }  // namespace
 
 void DevGame::DrawErrorScreen() {
-  const auto [width, height] = GetDrawSize();
+  const std::pair<int, int> size = GetDrawSize();
+  const int width = size.first;
+  const int height = size.second;
   int mode = 0;
   int param = 0;
   kit::draw::GetBlend(&mode, &param);
@@ -478,8 +480,7 @@ void DevGame::DrawErrorScreen() {
 }
 
 void DevGame::DrawOverlay() {
-  const auto [width, height] = GetDrawSize();
-  (void)height;
+  const int width = GetDrawSize().first;
   // The hit circles, in the world's view, by kind.
   const kit::Color kind_colors[] = {kit::draw::Rgb(80, 255, 80), kit::draw::Rgb(255, 80, 80),
                                     kit::draw::Rgb(255, 255, 80), kit::draw::Rgb(80, 200, 255)};

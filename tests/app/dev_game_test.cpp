@@ -41,7 +41,9 @@ TEST(DevFault, ReadsFileLineMessageAndTracebackFromTheLogText) {
     EXPECT_EQ(fault.line, c.line) << c.text;
     EXPECT_EQ(fault.message, c.message) << c.text;
     EXPECT_EQ(fault.traceback.size(), c.traceback) << c.text;
-    if (c.logged) EXPECT_TRUE(dev_tools::IsFault(c.text)) << c.text;
+    if (c.logged) {
+      EXPECT_TRUE(dev_tools::IsFault(c.text)) << c.text;
+    }
   }
   for (const char* ordinary : {"シーンを切り替えました:Game\n",
                                "pack: EnemyData.csv shadows the game's file of that name\n"}) {
