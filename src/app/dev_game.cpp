@@ -247,7 +247,7 @@ int DevGame::Init(std::shared_ptr<DataContainer> data) {
   return result;
 }
 
-const Scene& DevGame::Named() const { return *game_; }
+Scene& DevGame::Named() { return *game_; }
 
 int DevGame::End() {
   dev_tools::g_gathering = false;

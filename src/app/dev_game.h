@@ -56,7 +56,7 @@ class DevGame : public Scene {
   int End() override;
   void Update() override;
   void Draw() override;
-  const Scene& Named() const override;
+  Scene& Named() override;
 
  private:
   struct StartData;

@@ -105,7 +105,12 @@ Autoplayer::Style Autoplayer::StyleFromEnvironment() {
 int Autoplayer::NextInput(uint64_t frame) {
   if (start_clears_ < 0) start_clears_ = GamePlayInformations::GetInstance().GetClearCount();
   const std::shared_ptr<Scene> scene = SceneManager::GetInstance().Current();
-  const auto game = std::dynamic_pointer_cast<Game>(scene);
+  // The game may be wrapped (the stage authors' tools): then it is the scene the wrapper names,
+  // held as long as the wrapper is.
+  std::shared_ptr<Game> game = std::dynamic_pointer_cast<Game>(scene);
+  if (!game && scene != nullptr) {
+    game = std::shared_ptr<Game>(scene, dynamic_cast<Game*>(&scene->Named()));
+  }
   if (!game) {
     // Back at the title after a game: the game has ended.
     if (seen_game_) {
