@@ -2,6 +2,7 @@
 
 #include "app/app_game_host.h"
 #include "app/dev_game.h"
+#include "app/scenes/settings_scene.h"
 #include "app/scenes/title.h"
 #include "app/scenes/view_play_informations.h"
 #include "game/game.h"
@@ -17,6 +18,7 @@ const SceneManager::KindTable& BuiltinSceneKinds() {
          return std::make_unique<Game>(std::make_unique<AppGameHost>());
        }},
       {"ViewPlayInformations", [] { return std::make_unique<ViewPlayInformations>(); }},
+      {"Settings", [] { return std::make_unique<SettingsScene>(); }},
   };
   return kinds;
 }

@@ -55,7 +55,8 @@ bool RunFrame(LoopParts& parts, const LoopOptions& options) {
   if (parts.hooks != nullptr) parts.hooks->InputRead(parts.key);
   // From here on an exception ends the program through ReportFrameException.
   ScreenManager::GetInstance().SetFrameUnseen(
-      kit::IsHeadless() && !IsScreenshotFrame(options, parts.counter.total_frames() + 1));
+      kit::IsHeadless() && !options.draw_unseen_frames &&
+      !IsScreenshotFrame(options, parts.counter.total_frames() + 1));
   parts.scenes.Update();
   parts.scenes.Draw();
   if (parts.scenes.EndFrame() != 0) return false;
