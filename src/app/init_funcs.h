@@ -1,6 +1,8 @@
 // Bringing the program up before the first frame and taking it down after the last one.
 #pragma once
 
+#include <string>
+
 namespace InitFuncs {
 
 // Start-up result codes.
@@ -18,6 +20,8 @@ enum EndKind : int { kEndNormal = 0, kEndError = 1, kEndTamper = 2 };
 
 struct StartOptions {
   bool unpaced = false;  // no vsync and no pacing: frames run as fast as they can
+  std::string pack;      // --pack: the stage pack's folder, empty for none
+  bool dev = false;      // --dev (or Dev = 1 in the settings): the stage authors' tools
 };
 
 // Finalize's result when it found statistics changed from outside; the changed ones were put

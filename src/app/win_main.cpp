@@ -162,7 +162,10 @@ int WinMain(const RunOptions& options) {
   // A checked playback (--verify) counts as the recorded play did, so that the save's counting
   // is checked with it; watching one counts nothing.
   if (replay.watching()) InitFuncs::LeaveSaveUntouched();
-  if (replay.active()) replay.StageReady(StageDigest(FileLoadManager::GetInstance()));
+  if (replay.active()) {
+    replay.StageReady(StageDigest(FileLoadManager::GetInstance()),
+                      PackDigest(FileLoadManager::GetInstance()));
+  }
   // The kept games and the score table live beside the save.
   const std::filesystem::path player_folder = CurrentUserPaths().save_file.parent_path();
   TapeDeck& deck = TapeDeck::GetInstance();

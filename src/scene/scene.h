@@ -20,11 +20,11 @@ class Scene {
   virtual void Update() = 0;
   virtual void Draw() = 0;
 
-  // The scene whose class names this one in the log: a scene that wraps another is logged
-  // as the scene it wraps.
-  virtual const Scene& Named() const { return *this; }
-
   std::string GetName() const { return name_; }
+  // The scene this one stands for, in the log and to tools that look for a kind of scene: a
+  // scene that wraps another answers that one.
+  virtual Scene& Named() { return *this; }
+  const Scene& Named() const { return const_cast<Scene*>(this)->Named(); }
   bool IsInitialized() const { return initialized_; }
 
  protected:

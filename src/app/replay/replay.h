@@ -33,6 +33,8 @@ struct Replay {
   // Digest of the stage's scripts and lists when the run was recorded; absent in replays
   // written by hand.
   std::optional<uint64_t> stage;
+  // Digest of the stage pack's own files (--pack) when the run played one.
+  std::optional<uint64_t> pack;
   std::vector<ReplayInput> input;
   std::vector<ReplayCheck> checks;  // in the order of the file
   // Facts about the run ("#: NAME VALUE" lines: outcome, score, date, ...), in the order of

@@ -86,9 +86,10 @@ class Parser {
     if (words[0][0] == '#') return true;
     if (words[0] == "seed") return Seed(words);
     if (words[0] == "stage") return Stage(words);
+    if (words[0] == "pack") return Pack(words);
     if (words[0] == "check") return Check(words);
     if (std::isdigit(static_cast<unsigned char>(words[0][0]))) return Input(words);
-    return Fail("unknown line \"" + words[0] + "\": expected seed, stage, check or " +
+    return Fail("unknown line \"" + words[0] + "\": expected seed, stage, pack, check or " +
                 "\"COUNT PAD [KEY ...]\"");
   }
 
@@ -133,6 +134,17 @@ class Parser {
     if (out_->stage) return Fail("a second stage line");
     if (seen_body_) return Fail("the stage line must come before input and check lines");
     out_->stage = digest;
+    return true;
+  }
+
+  bool Pack(const std::vector<std::string>& words) {
+    uint64_t digest = 0;
+    if (words.size() != 2 || words[1].size() != 16 || !ParseHex(words[1], 16, &digest)) {
+      return Fail("the pack line must be \"pack\" and 16 hexadecimal digits");
+    }
+    if (out_->pack) return Fail("a second pack line");
+    if (seen_body_) return Fail("the pack line must come before input and check lines");
+    out_->pack = digest;
     return true;
   }
 

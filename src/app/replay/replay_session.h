@@ -46,7 +46,7 @@ class ReplaySession : public FrameHooks {
 
   // Once the stage's files are known: the digest joins the recording and is compared with the
   // one of the replay (a mismatch is only a warning: the replay may still play).
-  void StageReady(uint64_t digest);
+  void StageReady(uint64_t digest, std::optional<uint64_t> pack = std::nullopt);
 
   void BeginFrame() override;
   void InputRead(const Key& key) override;

@@ -19,6 +19,7 @@ bool ReplayWriter::Open(const std::string& path, uint32_t seed, std::string* err
   path_ = path;
   seed_ = seed;
   stage_.reset();
+  pack_.reset();
   header_written_ = false;
   pending_count_ = 0;
   pending_checks_.clear();
@@ -66,6 +67,11 @@ void ReplayWriter::WriteHeader() {
     char digest[17];
     std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(*stage_));
     out_ << "stage " << digest << '\n';
+  }
+  if (pack_) {
+    char digest[17];
+    std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(*pack_));
+    out_ << "pack " << digest << '\n';
   }
 }
 

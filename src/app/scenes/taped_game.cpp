@@ -216,14 +216,15 @@ TapedGame::TapedGame(std::unique_ptr<GameHost> host) {
 
 TapedGame::~TapedGame() = default;
 
-const Scene& TapedGame::Named() const { return *game_; }
+Scene& TapedGame::Named() { return *game_; }
 
 std::shared_ptr<Game> TapedGame::GameOf(const std::shared_ptr<Scene>& scene) {
+  if (scene == nullptr) return nullptr;
   if (auto game = std::dynamic_pointer_cast<Game>(scene)) return game;
-  if (auto* taped = dynamic_cast<TapedGame*>(scene.get())) {
-    return std::shared_ptr<Game>(scene, taped->game_.get());
-  }
-  return nullptr;
+  // A wrapper (this one, or the stage authors' tools) names the game it runs.
+  auto* game = dynamic_cast<Game*>(&scene->Named());
+  if (game == nullptr) return nullptr;
+  return std::shared_ptr<Game>(scene, game);
 }
 
 uint64_t TapedGame::AddToInputDigest(uint64_t digest, uint32_t pad, const std::vector<int>& keys) {

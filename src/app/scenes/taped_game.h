@@ -32,7 +32,7 @@ class TapedGame : public Scene {
   void Update() override;
   void Draw() override;
 
-  const Scene& Named() const override;
+  Scene& Named() override;
   // The game a scene is or wraps (sharing the scene's ownership); empty for other scenes.
   static std::shared_ptr<Game> GameOf(const std::shared_ptr<Scene>& scene);
 
