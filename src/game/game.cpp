@@ -80,8 +80,11 @@ Game::Game(std::unique_ptr<GameHost> host)
 
 // Nothing of the process-wide managers is touched here: a game still running when the program
 // exits goes with the scene manager, after the managers it would reach have gone. End is where
-// the scene lets go of them.
-Game::~Game() = default;
+// the scene lets go of them. Only the list of check value sources, which outlives everything,
+// is left here too, so that no later collection reaches a game that is gone.
+Game::~Game() {
+  if (checks_added_) CheckValueSources::GetInstance().Remove(this);
+}
 
 void Game::OpenFonts() {
   CloseFonts();

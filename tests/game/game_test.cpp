@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/key.h"
+#include "base/check_values.h"
 #include "game/back_ground.h"
 #include "game/game_screen_effect.h"
 #include "game/information_area.h"
@@ -238,6 +239,21 @@ TEST_F(GameTest, ActivateGameComponentSwitchesTheNamedParts) {
 
   EXPECT_EQ(game_->SetupBackGround(), -1) << "only one background";
   EXPECT_EQ(game_->SetupInformationArea(), -1) << "only one HUD";
+}
+
+// A game scene that goes away without its End (a run stopped while it played) must not stay
+// among the check value sources, where the next recording or playback would ask it.
+TEST_F(GameTest, AGameGoneWithoutItsEndGivesNoMoreCheckValues) {
+  ASSERT_EQ(Start(), 0);
+  CheckValues running;
+  CheckValueSources::GetInstance().Collect(running);
+  EXPECT_NE(running.Find("characters"), nullptr);
+
+  game_ = std::make_unique<Game>(std::make_unique<FakeHost>());
+  EventManager::GetInstance().SetGame(nullptr);  // what the lost End would have done too
+  CheckValues after;
+  CheckValueSources::GetInstance().Collect(after);
+  EXPECT_EQ(after.Find("characters"), nullptr);
 }
 
 TEST_F(GameTest, PauseKeyAndFocusLossStopTheGame) {
