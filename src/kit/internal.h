@@ -83,6 +83,7 @@ struct Core {
 
   bool keep_running_inactive = false;
   bool focused = true;
+  bool focus_lost_by_test = false;  // only the test hook can give such a focus back
   bool minimized = false;
   bool suspended = false;
   bool closed = false;

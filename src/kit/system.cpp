@@ -231,7 +231,10 @@ void ClearDebugLog() { sys::debug_lines().clear(); }
 void UseVirtualClock(bool on) { core().virtual_clock = on; }
 void SetVirtualMs(long long ms) { core().virtual_ms = ms; }
 void AdvanceMs(int ms) { core().virtual_ms += ms; }
-void Focus(bool focused) { core().focused = focused; }
+void Focus(bool focused) {
+  core().focused = focused;
+  core().focus_lost_by_test = !focused;
+}
 void Close() { core().closed = true; }
 void SetBoxAnswer(int answer) { core().box_answer = answer; }
 const std::vector<std::string>& OpenedDocs() { return sys::opened_docs(); }

@@ -55,11 +55,12 @@ void HandleWindowEvent(const SDL_WindowEvent& event) {
     case SDL_WINDOWEVENT_CLOSE:
       c.closed = true;
       break;
+    // While a test holds the focus away, the window's own focus events do not count.
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-      c.focused = true;
+      if (!c.focus_lost_by_test) c.focused = true;
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-      c.focused = false;
+      if (!c.focus_lost_by_test) c.focused = false;
       break;
     case SDL_WINDOWEVENT_MINIMIZED:
       c.minimized = true;
@@ -123,7 +124,8 @@ void BlockWhileInactive() {
   auto& c = core();
   if (!Inactive()) return;
   c.suspended = true;
-  if (IsHeadless()) return;  // nothing can give a dummy window its focus back
+  // Nothing can give a dummy window its focus back, nor a real one a focus it never lost.
+  if (IsHeadless() || c.focus_lost_by_test) return;
   while (Inactive() && !c.closed && c.started) {
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, kInactivePollMs) != 0) HandleEvent(event);
