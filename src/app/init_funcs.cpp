@@ -1,6 +1,7 @@
 #include "app/init_funcs.h"
 
 #include <boost/lexical_cast.hpp>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <stdexcept>
@@ -114,8 +115,20 @@ int SetUpWindow(const KitSettings& s) {
   return 0;
 }
 
+// Said on standard error too: a player who started the game where no display is sees no
+// window and no box, only the terminal.
+void ReportNoDisplay() {
+  constexpr const char* kNoDisplay =
+      "no display could be opened (neither an X11 nor a Wayland display is set or reachable); "
+      "to run without a window, start the game with --headless (or VELMORA_HEADLESS=1)";
+  Log("画面を開けませんでした。: %s\n", kNoDisplay);
+  std::fprintf(stderr, "velmora: %s\n", kNoDisplay);
+}
+
 int StartKit(const KitSettings& s) {
-  if (kit::win::Start() != 0) {
+  const int started = kit::win::Start();
+  if (started != 0) {
+    if (started == kit::win::kNoDisplay) ReportNoDisplay();
     Log("Dxライブラリの初期化に失敗しました。:DxLib_Init()\n");
     return -1;
   }

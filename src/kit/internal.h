@@ -97,6 +97,7 @@ struct Core {
   int sleep_count = 0;
   long long slept_ms = 0;
 
+  bool no_display = false;  // Start found none: boxes only log, as headless ones do
   int box_answer = 0;
   int refresh_override = -1;
 

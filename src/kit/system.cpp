@@ -22,7 +22,7 @@ int DefaultAnswer(int buttons) {
 int MessageBox(void* owner, const char* text, const char* caption, int icon, int buttons) {
   text = text != nullptr ? text : "";
   caption = caption != nullptr ? caption : "";
-  if (IsHeadless() || detail::EnsureVideo() != 0) {
+  if (IsHeadless() || core().no_display || detail::EnsureVideo() != 0) {
     const int answer = DefaultAnswer(buttons);
     detail::Diagnose("[message box] %s: %s -> %s", caption, text,
                      answer == kAnswerOk ? "OK" : "Cancel");

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <thread>
 
 #include "kit/internal.h"
@@ -133,6 +135,15 @@ void BlockWhileInactive() {
 }
 
 int Round(double value) { return static_cast<int>(std::lround(value)); }
+
+// SDL falls back on drivers that show nothing when it finds no display; outside headless mode
+// such a window would run unseen for ever. Only a player who names the driver gets it.
+bool ShowsNothing(const char* driver) {
+  if (driver == nullptr) return true;
+  if (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) return false;
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  return asked == nullptr || std::strstr(asked, driver) == nullptr;
+}
 
 // The window's icon, drawn rather than loaded: a small planet with a light rim and a runner
 // standing on top of it.
@@ -290,7 +301,17 @@ int SetVSync(bool on) {
 int Start() {
   auto& c = core();
   if (c.started) return 0;
-  if (detail::EnsureVideo() != 0) return -1;
+  if (detail::EnsureVideo() != 0) {
+    if (!IsHeadless()) c.no_display = true;
+    return IsHeadless() ? -1 : kNoDisplay;
+  }
+  if (!IsHeadless() && ShowsNothing(SDL_GetCurrentVideoDriver())) {
+    Diagnose("kit: SDL found no display and fell back on its \"%s\" driver, which shows nothing",
+             SDL_GetCurrentVideoDriver());
+    c.no_display = true;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return kNoDisplay;
+  }
   const int width = std::max(1, Round(c.surface_w * c.scale_x));
   const int height = std::max(1, Round(c.surface_h * c.scale_y));
   Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE;
