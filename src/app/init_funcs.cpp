@@ -51,10 +51,11 @@ struct KitSettings {
   int draw_mode = 0;
 };
 
-int DrawModeOf(const std::string& value) {
+int DrawModeOf(const IniSection& init) {
+  const std::string& value = InitDatas::Lookup(init, "DrawMode");
   if (value == "NEAREST") return kit::draw::kNearest;
   if (value == "BILINEAR") return kit::draw::kBilinear;
-  return InitDatas::ToInt(value);
+  return InitDatas::LookupInt(init, "DrawMode");
 }
 
 const char* DrawModeName(int mode) {
@@ -65,18 +66,17 @@ const char* DrawModeName(int mode) {
 
 KitSettings ReadKitSettings() {
   using InitDatas::GetSection;
-  using InitDatas::Lookup;
-  using InitDatas::ToInt;
+  using InitDatas::LookupInt;
   KitSettings s;
   const IniSection init = GetSection("Init");
-  s.window_mode = ToInt(Lookup(init, "WindowMode"));
-  s.screen_width = ToInt(Lookup(init, "ScreenWidth"));
-  s.screen_height = ToInt(Lookup(init, "ScreenHeight"));
-  s.color_bits = ToInt(Lookup(init, "ColorBitNum"));
-  s.draw_width = ToInt(Lookup(init, "DrawWidth"));
-  s.draw_height = ToInt(Lookup(init, "DrawHeight"));
-  s.background_progress = ToInt(Lookup(GetSection("System"), "BackGroundProgress"));
-  s.draw_mode = DrawModeOf(Lookup(init, "DrawMode"));
+  s.window_mode = LookupInt(init, "WindowMode");
+  s.screen_width = LookupInt(init, "ScreenWidth");
+  s.screen_height = LookupInt(init, "ScreenHeight");
+  s.color_bits = LookupInt(init, "ColorBitNum");
+  s.draw_width = LookupInt(init, "DrawWidth");
+  s.draw_height = LookupInt(init, "DrawHeight");
+  s.background_progress = LookupInt(GetSection("System"), "BackGroundProgress");
+  s.draw_mode = DrawModeOf(init);
   return s;
 }
 
@@ -339,11 +339,11 @@ int StartFileSystem() {
     const IniSection system = InitDatas::GetSection("System");
     int file_mode = 1;
     try {
-      file_mode = InitDatas::ToInt(InitDatas::Lookup(system, "FileMode"));
+      file_mode = InitDatas::LookupInt(system, "FileMode");
     } catch (const std::out_of_range&) {
       Log("iniファイルにSystem->FileModeが設定されていないので1とします。\n");
     }
-    const int music_load_mode = InitDatas::ToInt(InitDatas::Lookup(system, "MusicLoadMode"));
+    const int music_load_mode = InitDatas::LookupInt(system, "MusicLoadMode");
     if (InitFileSystem(file_mode, music_load_mode) != 0) {
       Log("ファイルシステムの初期化に失敗しました。\n");
       return -1;

@@ -35,8 +35,8 @@ ScreenManager::~ScreenManager() { Log("ScreenManagerのインスタンスが破�
 int ScreenManager::Init() {
   try {
     const IniSection init = InitDatas::GetSection("Init");
-    width_ = InitDatas::ToInt(InitDatas::Lookup(init, "DrawWidth"));
-    height_ = InitDatas::ToInt(InitDatas::Lookup(init, "DrawHeight"));
+    width_ = InitDatas::LookupInt(init, "DrawWidth");
+    height_ = InitDatas::LookupInt(init, "DrawHeight");
   } catch (const InitDatas::init_datas_error& e) {
     Log("ScreenManager::Init 初期データのセクション[Init]が不足しています。(%s)\n", e.what());
     return -1;

@@ -104,8 +104,8 @@ int MessageWindowManager::Reset() {
 int MessageWindowManager::ReadDrawSize() {
   try {
     const IniSection init = InitDatas::GetSection("Init");
-    draw_height_ = InitDatas::ToInt(InitDatas::Lookup(init, "DrawHeight"));
-    draw_width_ = InitDatas::ToInt(InitDatas::Lookup(init, "DrawWidth"));
+    draw_height_ = InitDatas::LookupInt(init, "DrawHeight");
+    draw_width_ = InitDatas::LookupInt(init, "DrawWidth");
   } catch (const InitDatas::init_datas_error& error) {
     Log("初期データのセクションが不足しています。(%s)\n", error.what());
     return -2;
