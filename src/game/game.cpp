@@ -292,14 +292,15 @@ void Game::SendMessageKeys() {
   windows_->SendKeyEvents(flags);
 }
 
+// While the player is not operable (a talk, a boss's entrance) it gets no input at all: keys
+// held when control was taken must not keep it walking and shooting through the scene.
 void Game::SendPlayerInput() {
   Record(Step::kPlayerInput);
-  if (!player_operable_) return;
   auto player = std::dynamic_pointer_cast<Player>(player_);
   if (player == nullptr) return;
   int bits = 0;
   for (const InputBit& input : kPlayerBits) {
-    if (host_->IsKeyHeld(input.key)) bits |= input.bit;
+    if (player_operable_ && host_->IsKeyHeld(input.key)) bits |= input.bit;
   }
   player->SetInput(bits);
 }

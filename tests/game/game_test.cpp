@@ -352,10 +352,16 @@ TEST_F(GameTest, PlayerInputFollowsTheHeldKeysWhileOperable) {
   EXPECT_EQ(player->pressed(), 0x4 | 0x10 | 0x200);
   Frame();
   EXPECT_EQ(player->pressed(), 0) << "still held, not pressed again";
+  // Taken out of the player's hands (a talk), it holds nothing, whatever was held before.
   game_->SetPlayerOperableFlag(0);
-  host_->held = {Key::kRight};
+  host_->held = {Key::kLeft, Key::kRight};
   Frame();
-  EXPECT_EQ(player->held(), 0x4 | 0x10 | 0x200) << "the keyboard no longer reaches it";
+  EXPECT_EQ(player->held(), 0) << "the keyboard no longer reaches it";
+  EXPECT_EQ(player->pressed(), 0);
+  game_->SetPlayerOperableFlag(1);
+  Frame();
+  EXPECT_EQ(player->held(), 0x4 | 0x8);
+  EXPECT_EQ(player->pressed(), 0x4 | 0x8) << "given back, the held keys count as new";
 }
 
 TEST_F(GameTest, WaveEndCountAppliesTheBonusesAndHandsTheWaveOver) {
