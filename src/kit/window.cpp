@@ -8,6 +8,8 @@
 #include <thread>
 
 #include "kit/internal.h"
+#include "kit/testing.h"
+#include "kit/x11_window.h"
 
 namespace kit::win {
 namespace {
@@ -167,6 +169,20 @@ void SetPlanetIcon(SDL_Window* window) {
   }
   SDL_SetWindowIcon(window, icon);
   SDL_FreeSurface(icon);
+}
+
+// Whether the X window moved or changed its size from `before` within a short wait for the
+// window manager (a quarter of a second).
+bool X11WindowChanged(SDL_Window* window, const SDL_Rect& before) {
+  constexpr int kWaitMs = 250;
+  constexpr int kStepMs = 10;
+  for (int waited = 0;; waited += kStepMs) {
+    SDL_Rect now{};
+    if (!detail::X11WindowPlace(window, &now)) return true;
+    if (!SDL_RectEquals(&now, &before)) return true;
+    if (waited >= kWaitMs) return false;
+    SDL_Delay(kStepMs);
+  }
 }
 
 void DestroyAll() {
@@ -388,9 +404,24 @@ int SetDisplayVSync(bool on) {
 int ToggleFullscreen() {
   auto& c = core();
   if (!c.started || c.window == nullptr) return -1;
-  const Uint32 flags = IsFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
-  if (SDL_SetWindowFullscreen(c.window, flags) != 0) {
+  const bool to_full = !IsFullscreen();
+  int before_w = 0;
+  int before_h = 0;
+  SDL_GetWindowSize(c.window, &before_w, &before_h);
+  SDL_Rect x11_before{};
+  const bool on_x11 = detail::X11WindowPlace(c.window, &x11_before);
+  if (SDL_SetWindowFullscreen(c.window, to_full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     Diagnose("kit: full screen could not be switched: %s", SDL_GetError());
+    return -1;
+  }
+  if (to_full && on_x11 && !X11WindowChanged(c.window, x11_before)) {
+    // Nobody made the window full screen (an X server without a window manager): SDL would
+    // draw for the desktop's size into the unchanged window, a cropped picture.
+    SDL_SetWindowFullscreen(c.window, 0);
+    SDL_SetWindowSize(c.window, before_w, before_h);
+    Diagnose(
+        "kit: full screen is not available here (no window manager took the window to full "
+        "screen); the window stays as it was");
     return -1;
   }
   return 0;
@@ -516,3 +547,28 @@ int SleepMs(int ms) {
 }
 
 }  // namespace kit::win
+
+namespace kit::test {
+
+bool GetWindowSizes(WindowSizes* out) {
+  const auto& c = detail::core();
+  if (out == nullptr || c.window == nullptr || c.renderer == nullptr) return false;
+  // What a present draws into: the window's viewport, which SDL sets to the size it takes the
+  // window for.
+  SDL_Texture* target = SDL_GetRenderTarget(c.renderer);
+  SDL_SetRenderTarget(c.renderer, nullptr);
+  SDL_Rect viewport{};
+  SDL_RenderGetViewport(c.renderer, &viewport);
+  SDL_SetRenderTarget(c.renderer, target);
+  out->drawn_w = viewport.w;
+  out->drawn_h = viewport.h;
+  SDL_GetWindowSizeInPixels(c.window, &out->real_w, &out->real_h);
+  SDL_Rect x11{};
+  if (detail::X11WindowPlace(c.window, &x11)) {
+    out->real_w = x11.w;
+    out->real_h = x11.h;
+  }
+  return true;
+}
+
+}  // namespace kit::test
