@@ -200,13 +200,16 @@ void LogDamagedSaveAdvice() {
 }
 
 int LoadStatistics(const std::tm& now) {
+  // Until the save has been read it counts as one that could not be: whatever stops the
+  // reading (damage, no memory, an error escaping), the shutdown leaves the file alone.
+  g_keep_damaged_save = true;
   const int result = LoadGamePlayInformations(SaveFile());
   if (result < 0) {
     Log("セーブデータの読み込みに失敗しました。(%d)\n", result);
     LogDamagedSaveAdvice();
-    g_keep_damaged_save = true;
     return kStartSaveData;
   }
+  g_keep_damaged_save = false;
   auto& statistics = GamePlayInformations::GetInstance();
   if (result == 1) {
     Log("セーブデータが存在しないため初回起動とします。\n");

@@ -144,7 +144,11 @@ TEST(InitDatas, MissingOrUnreadableFileIsLoggedAndRaised) {
     } catch (const InitDatas::init_datas_error& e) {
       EXPECT_STREQ(e.what(), "初期データ定義ファイル\"velmora.ini\"を読み込めませんでした。");
     }
-    EXPECT_EQ(log.Text(), "INILoader::LoadINI \"velmora.ini\"を開けませんでした。\n") << folder;
+    // What is there instead of a file is said first.
+    const std::string reason =
+        folder ? "\"velmora.ini\"を読み込めません。(not a regular file)\n" : "";
+    EXPECT_EQ(log.Text(), reason + "INILoader::LoadINI \"velmora.ini\"を開けませんでした。\n")
+        << folder;
   }
 }
 
