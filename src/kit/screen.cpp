@@ -199,8 +199,10 @@ Handle FromFile(const char* path) {
 
 Handle Sub(Handle source, int x, int y, int width, int height) {
   const Picture* parent = detail::Find(source);
+  // Measured wide: a far edge past the int range lies outside any picture.
   if (parent == nullptr || width <= 0 || height <= 0 || x < 0 || y < 0 ||
-      x + width > parent->rect.w || y + height > parent->rect.h) {
+      static_cast<long long>(x) + width > parent->rect.w ||
+      static_cast<long long>(y) + height > parent->rect.h) {
     return kInvalidHandle;
   }
   Picture picture;
