@@ -23,6 +23,8 @@ constexpr size_t kLongLine = 8;
 // More copies than this from one line would take the game minutes to prepare, and far more
 // than a screen can hold: such a count is a typing error.
 constexpr int kMostCopiesPerLine = 10000;
+// The same holds for a whole wave: past this many enemies its further lines are left out.
+constexpr int kMostEnemiesPerWave = 10000;
 
 // False for values that convert but that no wave can use: a direction or speed that is not a
 // finite number, a negative count or interval, too many copies, or copies so late that their
@@ -91,7 +93,10 @@ void EnemyGenerator::LoadWave(const std::string& name, const DataBlock& block) {
   }
   // A wave whose lines are all rejected still exists: it starts and ends at once.
   Timetable& timetable = table_[wave];
+  long long enemies = 0;
+  int line_number = 0;
   for (const DataBlock::Statement& line : block.statements()) {
+    ++line_number;
     if (line.size() != kShortLine && line.size() != kLongLine) {
       Log("生成データのパラメータ数が不正です。:GenNum=%s(%d/%d)\n", name.c_str(),
           static_cast<int>(line.size()), static_cast<int>(kShortLine));
@@ -125,6 +130,12 @@ void EnemyGenerator::LoadWave(const std::string& name, const DataBlock& block) {
           entry.interval);
       continue;
     }
+    if (enemies + entry.count > kMostEnemiesPerWave) {
+      Log("\"%s\"の生成データが多すぎます。:GenNum=%s(%d体まで) %d行目から先は読み込みません。\n",
+          kDataFile, name.c_str(), kMostEnemiesPerWave, line_number);
+      return;
+    }
+    enemies += entry.count;
     // Equal frames keep the order of the file.
     timetable.emplace(entry.spawn_frame, entry);
   }
