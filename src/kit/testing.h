@@ -38,6 +38,10 @@ bool GetWindowSizes(WindowSizes* out);
 void Focus(bool focused);
 void Close();
 
+// The locale a message box is shown in: empty for the environment's own (an installed UTF-8
+// locale), else "C.UTF-8", since the boxes' text is UTF-8.
+std::string MessageBoxLocale();
+
 // The answer of the next message boxes (0 goes back to the default).
 void SetBoxAnswer(int answer);
 // The absolute paths of the documents OpenDocument has opened (or, headless, logged), oldest
