@@ -7,7 +7,7 @@
 #include <fstream>
 #include <memory>
 
-#include "app/screen_manager.h"
+#include "app/scenes/screen_manager.h"
 #include "game/camera2d.h"
 #include "kit/draw.h"
 #include "kit/kit.h"

@@ -12,8 +12,9 @@
 #include <string>
 #include <system_error>
 
+#include "app/app_game_host.h"
 #include "app/init_funcs.h"
-#include "app/screen_manager.h"
+#include "app/scenes/screen_manager.h"
 #include "base/data_container.h"
 #include "base/log.h"
 #include "effects/effect_manager.h"
@@ -302,6 +303,13 @@ FrameTimes HeavyScene::Frame() {
   return times;
 }
 
+std::vector<std::pair<const char*, lua_State*>> ScriptStates() {
+  return {{"mover", EnemyMoverManager::GetInstance().state()},
+          {"trigger", EventManager::GetInstance().trigger_state()},
+          {"event", EventManager::GetInstance().event_state()},
+          {"initializer", GameInitializer::GetInstance().state()}};
+}
+
 LiveCounts CountLive(bool collect) {
   LiveCounts counts;
   long pages = 0;
@@ -313,10 +321,8 @@ LiveCounts CountLive(bool collect) {
   counts.rss_kb = resident * (sysconf(_SC_PAGESIZE) / 1024);
   counts.pictures = kit::test::LivePictures();
   counts.sounds = kit::test::LiveSounds();
-  counts.lua_kb = LuaKb(EnemyMoverManager::GetInstance().state(), collect) +
-                  LuaKb(EventManager::GetInstance().event_state(), collect) +
-                  LuaKb(EventManager::GetInstance().trigger_state(), collect) +
-                  LuaKb(GameInitializer::GetInstance().state(), collect);
+  counts.lua_kb = 0;
+  for (const auto& [name, state] : ScriptStates()) counts.lua_kb += LuaKb(state, collect);
   const CharacterManager& characters = CharacterManager::GetInstance();
   counts.characters = static_cast<int>(characters.characters().size() + characters.pending_count());
   const EffectManager& effects = EffectManager::GetInstance();

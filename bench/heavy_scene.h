@@ -4,12 +4,16 @@
 // it, so both measure the same game.
 #pragma once
 
+#include <lua.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 class Game;
 
@@ -50,6 +54,9 @@ struct LiveCounts {
 
 // Where the tools print: the program's log takes the standard output over once it starts.
 FILE* Out();
+
+// The game's four script states by name ("mover", "trigger", "event", "initializer").
+std::vector<std::pair<const char*, lua_State*>> ScriptStates();
 
 // Makes SIGINT and SIGTERM ask the tool to stop instead of reaching the window's quit event,
 // which no one reads here. Call after Start: the start-up installs handlers of its own.

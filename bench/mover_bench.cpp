@@ -13,6 +13,7 @@
 #include "resources/file_load_manager.h"
 #include "resources/normal_folder_loader.h"
 #include "script/enemy_mover_manager.h"
+#include "script_api/script_api.h"
 #include "world/action_data_admin.h"
 #include "world/bullet_creator.h"
 #include "world/character_factory.h"
@@ -116,6 +117,7 @@ std::unique_ptr<Scene> MakeScene() {
   CharacterFactory::GetInstance().SetCreator(CharacterBase::kEnemy, std::move(enemies));
   CharacterFactory::GetInstance().SetCreator(CharacterBase::kBullet, std::move(bullets));
   CharacterManager::GetInstance().Init();
+  script_api::InstallStateApis();
   EnemyMoverManager::GetInstance().Init();
 
   auto scene = std::make_unique<Scene>();

@@ -12,7 +12,10 @@
 // sounds or script heap than after the first game, and the same characters, effects and
 // lasers. Within a game the counts follow the play (the built-in player plays each game a
 // little differently), so each game's peak is only held to the first game's with a margin.
-// Usage: soak [--frames N] [--every N] [--seed N] [--size WxH]
+// At the end it also prints what the scripts used, as the sandbox's watchdog and memory cap
+// count it: the most instructions one frame and one call from the game ran, and each state's
+// peak heap, the figures the sandbox's limits are measured against.
+// Usage: soak [--frames N] [--every N] [--seed N] [--size WxH] [--count-scripts 1]
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,12 +31,9 @@
 #include <system_error>
 #include <vector>
 
-#include "app/autoplayer.h"
-#include "app/frame_hooks.h"
-#include "app/frame_rate_controller.h"
 #include "app/init_funcs.h"
-#include "app/key.h"
-#include "app/scene_manager.h"
+#include "app/replay/frame_hooks.h"
+#include "app/tools/autoplayer.h"
 #include "app/win_main.h"
 #include "base/log.h"
 #include "effects/effect_manager.h"
@@ -43,6 +43,10 @@
 #include "kit/kit.h"
 #include "kit/system.h"
 #include "kit/window.h"
+#include "scene/frame_rate_controller.h"
+#include "scene/key.h"
+#include "scene/scene_manager.h"
+#include "script/script_sandbox.h"
 #include "world/character_manager.h"
 #include "world/laser_manager.h"
 
@@ -71,6 +75,8 @@ struct Options {
   // machine, this one a few minutes.
   int width = 320;
   int height = 240;
+  // Counts every instruction of the scripts (slower) instead of the watchdog's samples.
+  bool count_scripts = false;
 };
 
 bool Parse(int argc, char** argv, Options& options) {
@@ -84,6 +90,8 @@ bool Parse(int argc, char** argv, Options& options) {
       options.every = value;
     } else if (std::strcmp(name, "--seed") == 0) {
       options.seed = static_cast<unsigned>(value);
+    } else if (std::strcmp(name, "--count-scripts") == 0) {
+      options.count_scripts = value != 0;
     } else if (std::strcmp(name, "--size") == 0) {
       if (std::sscanf(text, "%dx%d", &options.width, &options.height) != 2) return false;
     } else {
@@ -127,6 +135,7 @@ class SoakHooks : public FrameHooks {
   void InputRead(const Key& /*key*/) override { ++frame_; }
 
   bool FrameDone() override {
+    WatchScripts();
     if (!first_wave_over_) WatchFirstWave();
     if (first_wave_over_) WatchCrowd();
     if (player_->Finished()) {
@@ -148,8 +157,22 @@ class SoakHooks : public FrameHooks {
   // Each game's largest crowd in any frame from the end of the first wave on.
   const std::vector<bench::LiveCounts>& crowds() const { return crowds_; }
   long first_wave_end() const { return first_wave_end_; }
+  long long busiest_frame() const { return busiest_frame_; }
+  long busiest_frame_at() const { return busiest_frame_at_; }
 
  private:
+  void WatchScripts() {
+    long long total = 0;
+    for (const auto& [name, state] : bench::ScriptStates()) {
+      total += script_sandbox::GetUsage(state).instructions;
+    }
+    if (total - scripts_before_ > busiest_frame_) {
+      busiest_frame_ = total - scripts_before_;
+      busiest_frame_at_ = frame_;
+    }
+    scripts_before_ = total;
+  }
+
   // The first wave is over when the game first counts a wave's score.
   void WatchFirstWave() {
     const auto game = std::dynamic_pointer_cast<Game>(SceneManager::GetInstance().Current());
@@ -188,7 +211,22 @@ class SoakHooks : public FrameHooks {
   std::vector<Sample> samples_;
   std::vector<Sample> titles_;
   std::vector<bench::LiveCounts> crowds_;
+  long long scripts_before_ = 0;
+  long long busiest_frame_ = 0;
+  long busiest_frame_at_ = 0;
 };
+
+void PrintScripts(const SoakHooks& hooks) {
+  FILE* out = bench::Out();
+  std::fprintf(
+      out, "scripts: the busiest frame ran %lld instructions (frame %ld); budget of a call %lld\n",
+      hooks.busiest_frame(), hooks.busiest_frame_at(), script_sandbox::kInstructionBudget);
+  for (const auto& [name, state] : bench::ScriptStates()) {
+    const script_sandbox::Usage usage = script_sandbox::GetUsage(state);
+    std::fprintf(out, "scripts: %-11s peak %6zu KB, busiest call %8lld instructions (%s)\n", name,
+                 usage.peak_bytes / 1024, usage.busiest_call, usage.busiest_entry.c_str());
+  }
+}
 
 // A folder of its own with the repository's stage and the settings at the chosen size.
 class SoakFolder {
@@ -352,7 +390,9 @@ bool Judge(const SoakHooks& hooks) {
 int main(int argc, char** argv) {
   Options options;
   if (!Parse(argc, argv, options)) {
-    std::fprintf(stderr, "usage: soak [--frames N] [--every N] [--seed N] [--size WxH]\n");
+    std::fprintf(
+        stderr,
+        "usage: soak [--frames N] [--every N] [--seed N] [--size WxH] [--count-scripts 1]\n");
     return 2;
   }
   std::fflush(stdout);
@@ -366,6 +406,7 @@ int main(int argc, char** argv) {
                "%ld frames of the stage with the built-in player, %dx%d, a sample every %ld\n",
                options.frames, options.width, options.height, options.every);
   PrintHeader();
+  if (options.count_scripts) script_sandbox::SetWatchPeriod(1);
   SoakHooks hooks(options);
   const int code = RunProgram(hooks, options);
   if (code != 0) {
@@ -378,6 +419,7 @@ int main(int argc, char** argv) {
   if (hooks.frame() < options.frames) {
     std::fprintf(bench::Out(), "stopped by a signal after %ld frames\n", hooks.frame());
   }
+  PrintScripts(hooks);
   const bool flat = Judge(hooks);
   if (!flat) {
     folder.Keep();

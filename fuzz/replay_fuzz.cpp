@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/replay_reader.h"
+#include "app/replay/replay_reader.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

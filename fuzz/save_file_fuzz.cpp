@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/game_play_informations.h"
+#include "app/save/game_play_informations.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -8,8 +8,8 @@
 #include <iterator>
 #include <string>
 
-#include "app/game_play_informations.h"
-#include "app/save_cipher.h"
+#include "app/save/game_play_informations.h"
+#include "app/save/save_cipher.h"
 #include "fuzz_support.h"
 
 namespace {

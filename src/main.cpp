@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/stage_checker.h"
+#include "app/tools/stage_checker.h"
 #include "app/user_paths.h"
 #include "app/win_main.h"
 #include "kit/kit.h"

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/game_play_informations.h"
+#include "app/save/game_play_informations.h"
 #include "base/log.h"
 
 int main(int argc, char** argv) {

@@ -180,8 +180,8 @@ function WaitForClear(game, id)
   Timeline.Await(game, "WaveCleared", id)
 end
 
--- A talk at the bottom that the stage waits for; the pilot stands meanwhile. Story talks turn
--- their pages by themselves, so nobody is ever stuck in one.
+-- A talk at the bottom that the stage waits for; the pilot stands meanwhile. Its pages wait for
+-- the decide key, so the player reads at their own pace.
 function Talk(game, message)
   game:SetPlayerOperableFlag(0)
   game:CreateTextWindow(message)
@@ -189,9 +189,10 @@ function Talk(game, message)
   game:SetPlayerOperableFlag(1)
 end
 
--- A radio call at the top while the fight goes on; it closes by itself.
+-- A radio call at the bottom while the fight goes on; it closes by itself. The top of the
+-- screen belongs to the score, and the captions that share the bottom come later in a wave.
 function Radio(game, message)
-  game:CreateTextWindowInTop(message)
+  game:CreateTextWindow(message)
 end
 
 -- A hint on one line: plain (look 0), light band ("WS") or dark band ("BS").

@@ -120,7 +120,7 @@ Waves[2] = function(game)
   Radio(game, WaveMessageBase + 2)
   Spawn(game, WaveBlock(2))
   Wait(300)
-  Caption(game, "A:上方向に扇状ショット  X:横方向ショット", 240, "Bottom")
+  Caption(game, "<<Key:Shot>>:上方向に扇状ショット  <<Key:SideShot>>:横方向ショット", 240, "Bottom")
   WaitForClear(game, WaveBlock(2))
 end
 
@@ -132,7 +132,7 @@ Waves[3] = function(game)
   Wait(80)
   Quake(game, 6, 40)
   Wait(300)
-  Caption(game, "D:バリア  S:回復  どちらも経験値を使います", 240, "Bottom")
+  Caption(game, "<<Key:Barrier>>:バリア  <<Key:Heal>>:回復  どちらも経験値を使います", 240, "Bottom")
   WaitForClear(game, WaveBlock(3))
 end
 
@@ -144,7 +144,7 @@ Waves[4] = function(game)
   Spawn(game, WaveBlock(4))
   Wait(420)
   game:ChangeCameraMode("Normal", true)
-  Caption(game, "Z長押し:分身  分身は上へ撃ち続けます", 240, "Bottom")
+  Caption(game, "<<Key:Clone>>長押し:分身  分身は上へ撃ち続けます", 240, "Bottom")
   WaitForClear(game, WaveBlock(4))
 end
 
@@ -164,7 +164,7 @@ Waves[6] = function(game)
   Radio(game, WaveMessageBase + 6)
   Spawn(game, WaveBlock(6))
   Wait(400)
-  Caption(game, "白い砲台の真下から離れろ！", 180, "Center", "WS")
+  Caption(game, "白い砲台の真下から離れろ！", 180, "Bottom", "WS")
   WaitForClear(game, WaveBlock(6))
 end
 
@@ -316,7 +316,8 @@ function Events.StartEvent(game, param)
   StartWatcher(game)
 
   if game:CheckContinued() then
-    Caption(game, "コンティニュー! ウェーブ" .. first .. "から再開します", 180, "Center", "WS")
+    -- At the top: the middle is the banner's, which comes at once.
+    Caption(game, "コンティニュー! ウェーブ" .. first .. "から再開します", 180, "Top", "WS")
   else
     Route = "ground"
     game:ActivateGameComponent("InformationArea", false)

@@ -1,11 +1,11 @@
 #include "app/app_game_host.h"
 
-#include "app/game_play_informations.h"
 #include "app/init_funcs.h"
-#include "app/key.h"
-#include "app/scene_manager.h"
-#include "app/screen_manager.h"
+#include "app/save/game_play_informations.h"
+#include "app/scenes/screen_manager.h"
 #include "base/log.h"
+#include "scene/key.h"
+#include "scene/scene_manager.h"
 
 bool AppGameHost::IsKeyHeld(int logical_key) const {
   return Key::GetInstance().IsKeyHeld(logical_key);

@@ -2,6 +2,7 @@
 // manager and play statistics.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "game/game_host.h"
@@ -27,3 +28,6 @@ class AppGameHost : public GameHost {
   void CountNoContinueClear() override;
   LifetimeTotals& Totals() override;
 };
+
+// The running program's host, for the game scene.
+std::unique_ptr<GameHost> MakeProgramGameHost();

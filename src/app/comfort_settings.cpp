@@ -29,7 +29,7 @@ constexpr LogicalKey kLogicalKeys[] = {
     {"SideShot", kPadButton2}, {"Up", kPadUp},          {"Down", kPadDown},
     {"Left", kPadLeft},        {"Right", kPadRight},    {"Heal", kPadButton5},
     {"Barrier", kPadButton6},  {"Extra1", kPadButton7}, {"Extra2", kPadButton8},
-    {"Pause", kPadButton12},
+    {"Pause", kPadButton12},   {"Back", kPadButton9},
 };
 
 struct ScalingName {

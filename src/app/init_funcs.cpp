@@ -8,10 +8,8 @@
 #include <string>
 
 #include "app/comfort_settings.h"
-#include "app/frame_rate_controller.h"
-#include "app/game_play_informations.h"
-#include "app/key.h"
-#include "app/screen_manager.h"
+#include "app/save/game_play_informations.h"
+#include "app/scenes/screen_manager.h"
 #include "app/user_paths.h"
 #include "base/log.h"
 #include "kit/draw.h"
@@ -27,6 +25,8 @@
 #include "resources/init_datas.h"
 #include "resources/normal_folder_loader.h"
 #include "resources/sound_manager.h"
+#include "scene/frame_rate_controller.h"
+#include "scene/key.h"
 #include "world/action_data_admin.h"
 
 namespace InitFuncs {
@@ -147,6 +147,9 @@ int StartKit(const KitSettings& s) {
   Key::GetInstance().SetupPadMap();
   // Space pauses the game and starts it from the title, like button 12 of a controller.
   kit::input::BindKeyToPad(kit::input::kPadButton12, kit::input::kSpace);
+  // Escape pauses the game beside the pause key and goes back in menus, like a controller's
+  // Back button.
+  kit::input::BindKeyToPad(kit::input::kPadButton9, kit::input::kEscape);
 
   if (kit::win::SetLighting(false) != 0) {
     Log("ライティング計算の設定に失敗しました。:SetDrawMode(%s)\n", "ライティング計算:false");
@@ -225,7 +228,7 @@ int LoadStatistics(const std::tm& now) {
 
 }  // namespace
 
-int InitDxLib() {
+int InitKit() {
   try {
     InitDatas::LoadInitData();
     Log("初期データを読み込みました。\n");
@@ -244,9 +247,9 @@ int InitDxLib() {
 
 namespace {
 
-constexpr const char* kDataFolder = "resources/data";
-constexpr const char* kTestDataFolder = "resources/test_data";
-constexpr const char* kArchive = "resources/data.arc";
+constexpr const char* kDataFolder = FileLoadManager::kDataFolder;
+constexpr const char* kTestDataFolder = FileLoadManager::kTestDataFolder;
+constexpr const char* kArchive = FileLoadManager::kArchive;
 
 bool AddLoaders(int file_mode) {
   auto& files = FileLoadManager::GetInstance();
@@ -297,7 +300,7 @@ int InitFileSystem(int file_mode, int music_load_mode) {
 }
 
 int LoadAnimationData() {
-  constexpr const char* kList = "animation_list.csv";
+  constexpr const char* kList = AnimLib::AnimationDataManager::kList;
   constexpr size_t kListColumns = 2;
   auto& store = AnimLib::AnimationDataManager::GetInstance();
   store.Clear();
@@ -367,7 +370,7 @@ int Initialize(const StartOptions& options) {
   } else {
     Log("画面の垂直同期に描画タイミングを合わせます。\n");
   }
-  if (InitDxLib() != 0) {
+  if (InitKit() != 0) {
     Log("Dxライブラリの初期化に失敗しました。\n");
     return kStartSettingsOrKit;
   }

@@ -28,7 +28,9 @@ int Initialize(const StartOptions& options = {});
 // Records the run, ends the layer and saves: the save's result (0, negative on failure), or
 // kTamperFoundAtShutdown.
 int Finalize(int end_kind);
-int InitDxLib();
+// Reads the start-up settings and starts the platform layer (the kit) with them: the window,
+// the sound and the input; 0, or -1 when the window or the kit cannot start.
+int InitKit();
 // Opens the resource files (0: the folders, 1: the archive) and loads sounds, music,
 // pictures, actions and animations; 0 or a negative step code.
 int InitFileSystem(int file_mode, int music_load_mode);

@@ -2,16 +2,18 @@
 // earlier ones made (the enemy generator makes characters through the factory, windows and
 // events need the sounds), and the log shows how far the start-up came.
 #include "app/init_funcs.h"
-#include "app/scene_manager.h"
-#include "app/screen_manager.h"
+#include "app/scene_kinds.h"
+#include "app/scenes/screen_manager.h"
 #include "base/log.h"
 #include "effects/effect_factory.h"
 #include "effects/effect_manager.h"
 #include "message/message_window_manager.h"
+#include "scene/scene_manager.h"
 #include "script/enemy_generator.h"
 #include "script/enemy_mover_manager.h"
 #include "script/event_manager.h"
 #include "script/game_initializer.h"
+#include "script_api/script_api.h"
 #include "world/action_data_admin.h"
 #include "world/character_factory.h"
 #include "world/character_manager.h"
@@ -50,7 +52,8 @@ int InitEvents() {
 
 int InitManagers() {
   if (CharacterFactory::GetInstance().Init() != 0) return kCharacterFactoryFailed;
-  SceneManager::BuiltinKinds();
+  SceneManager::InstallBuiltinKinds(BuiltinSceneKinds);
+  script_api::InstallStateApis();
   if (EnemyMoverManager::GetInstance().Init() != 0) return kEnemyMoversFailed;
   if (EnemyGenerator::GetInstance().Init() != 0) return kEnemyGeneratorFailed;
   if (EffectFactory::GetInstance().Init() != 0) return kEffectFactoryFailed;

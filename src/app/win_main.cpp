@@ -5,13 +5,10 @@
 #include <exception>
 #include <string>
 
-#include "app/frame_hooks.h"
-#include "app/frame_rate_controller.h"
-#include "app/key.h"
 #include "app/own_files.h"
-#include "app/scene_manager.h"
-#include "app/screen_manager.h"
-#include "app/stage_digest.h"
+#include "app/replay/frame_hooks.h"
+#include "app/replay/stage_digest.h"
+#include "app/scenes/screen_manager.h"
 #include "base/cheat_detected.h"
 #include "base/log.h"
 #include "kit/draw.h"
@@ -20,6 +17,9 @@
 #include "kit/system.h"
 #include "kit/window.h"
 #include "resources/file_load_manager.h"
+#include "scene/frame_rate_controller.h"
+#include "scene/key.h"
+#include "scene/scene_manager.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/init_funcs.h"
-#include "app/replay_session.h"
+#include "app/replay/replay_session.h"
 
 class FrameCounter;
 class FrameHooks;

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr const char* kList = "efct_list.csv";
 constexpr size_t kColumns = 3;
 
 }  // namespace
@@ -29,8 +28,9 @@ int NormalEffectCreator::Init() {
 int NormalEffectCreator::LoadList() {
   try {
     CSVData rows;
-    if (FileLoadFuncs::LoadCSV(&rows, kList) != 0) return -2;
-    const CSVList::Shape shape{kList, kColumns, 0, [](const CSVList::Row& row) {
+    if (FileLoadFuncs::LoadCSV(&rows, NormalEffectCreator::kList) != 0) return -2;
+    const CSVList::Shape shape{NormalEffectCreator::kList, kColumns, 0,
+                               [](const CSVList::Row& row) {
                                  Log("リストの項目数が不正です。(%d/%d)\n",
                                      static_cast<int>(row.size()), static_cast<int>(kColumns));
                                }};

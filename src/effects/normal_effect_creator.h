@@ -5,12 +5,13 @@
 #include <unordered_map>
 #include <utility>
 
-#include "world/creator_template.h"
 #include "effects/effect.h"
+#include "world/creator_template.h"
 
 class NormalEffectCreator : public CreatorTemplate<Effect> {
  public:
   static constexpr int kAnimationEffect = 1;
+  static constexpr const char* kList = "efct_list.csv";
 
   int Init() override;
   std::shared_ptr<Effect> Create(const std::string& name) override;

@@ -11,8 +11,10 @@
 #include "kit/input.h"
 #include "kit/window.h"
 #include "message/message_window_manager.h"
+#include "message/single_line_window.h"
 #include "resources/init_datas.h"
 #include "resources/sound_manager.h"
+#include "scene/key.h"
 #include "script/enemy_generator.h"
 #include "script/event_manager.h"
 #include "script/game_initializer.h"
@@ -20,6 +22,7 @@
 #include "world/character.h"
 #include "world/character_controller.h"
 #include "world/character_manager.h"
+#include "world/enemy.h"
 #include "world/laser_manager.h"
 #include "world/object.h"
 #include "world/planet.h"
@@ -29,7 +32,6 @@
 namespace {
 
 constexpr const char* kPlayerInitId = "Player";
-constexpr const char* kPlayerName = "Player";
 constexpr const char* kNoLabel = "NULL";
 
 // The stage's planet.
@@ -41,27 +43,28 @@ constexpr int kBannerY = 240;
 constexpr int kBannerFontSize = 60;
 constexpr const char* kBannerFace = "Agency FB";
 
-// The message windows' input bits for the keys C, Up and Down.
-constexpr int kMessageDecide = 1;
-constexpr int kMessageUp = 4;
-constexpr int kMessageDown = 8;
+// A window that starts this near the top of the screen stands where the HUD's top line would.
+constexpr int kHudBand = 32;
+// The banner keeps this far from the HUD's meter column.
+constexpr int kBannerGap = 8;
+// An enemy this strong is a boss: the HUD shows its health while it is on the field.
+constexpr int kBossHp = 500;
 
 // The player's input bits, by logical key 1 to 10.
 struct InputBit {
   int key;
   int bit;
 };
-constexpr InputBit kPlayerBits[] = {{5, 0x1},  {6, 0x2},  {7, 0x4},  {8, 0x8},   {1, 0x10},
-                                    {2, 0x20}, {3, 0x40}, {4, 0x80}, {9, 0x100}, {10, 0x200}};
-
-constexpr int kPauseKey = 13;
-constexpr int kDecideKey = 1;
+constexpr InputBit kPlayerBits[] = {
+    {Key::kUp, Player::kSlowFall},     {Key::kDown, Player::kSquat},
+    {Key::kLeft, Player::kLeft},       {Key::kRight, Player::kRight},
+    {Key::kJump, Player::kJump},       {Key::kShot, Player::kShot},
+    {Key::kClone, Player::kMakeClone}, {Key::kSideShot, Player::kSideShot},
+    {Key::kHeal, Player::kHeal},       {Key::kBarrier, Player::kBarrier}};
 // The raw key "1" cycles the camera's framings while testing a stage.
 constexpr int kDebugCameraKey = 2;
 
 }  // namespace
-
-Game::Game() : Game(MakeProgramGameHost()) {}
 
 Game::Game(std::unique_ptr<GameHost> host)
     : host_(std::move(host)),
@@ -217,6 +220,7 @@ int Game::ResetManager() {
 }
 
 int Game::End() {
+  ScreenLayout::GetInstance().LogSummary();
   generator_->ClearRun();
   Scene::End();
   events_->ClearTriggers();
@@ -255,6 +259,10 @@ int Game::End() {
 void Game::Update() {
   UpdatePauseKey();
   if (paused_) {
+    // The window losing its focus, or the controller going, while the game already waits
+    // asks for no second pause once the player has resumed.
+    kit::win::TakeSuspended(true);
+    kit::input::TakeControllerLost(true);
     Record(Step::kPauseMenu);
     UpdatePauseMenu();
     return;
@@ -264,7 +272,8 @@ void Game::Update() {
 
 void Game::UpdatePauseKey() {
   Record(Step::kPauseKey);
-  if (!host_->IsKeyPressed(kPauseKey)) return;
+  // Escape (or a controller's Back) pauses and resumes as the pause key does.
+  if (!host_->IsKeyPressed(Key::kPause) && !host_->IsKeyPressed(Key::kBack)) return;
   sounds_->PlaySound(paused_ ? "Cancel" : "Define");
   pause_cursor_ = 0;
   paused_ = !paused_;
@@ -286,9 +295,9 @@ void Game::UpdatePlay() {
 void Game::SendMessageKeys() {
   Record(Step::kMessageKeys);
   int flags = 0;
-  if (host_->IsKeyPressed(kDecideKey)) flags |= kMessageDecide;
-  if (host_->IsKeyPressed(5)) flags |= kMessageUp;
-  if (host_->IsKeyPressed(6)) flags |= kMessageDown;
+  if (host_->IsKeyPressed(Key::kJump)) flags |= MessageWindowManager::kSelectKey;
+  if (host_->IsKeyPressed(Key::kUp)) flags |= MessageWindowManager::kUpKey;
+  if (host_->IsKeyPressed(Key::kDown)) flags |= MessageWindowManager::kDownKey;
   windows_->SendKeyEvents(flags);
 }
 
@@ -330,6 +339,7 @@ void Game::UpdateScreenParts() {
   Record(Step::kInformationArea);
   if (information_area_ != nullptr && information_area_active_) {
     information_area_->RefreshCurrent();
+    ShowBossGauge();
   }
   Record(Step::kEvents);
   events_->Update();
@@ -382,13 +392,80 @@ void Game::DrawWorld() {
 void Game::DrawOverlays() {
   if (screen_effect_ != nullptr) screen_effect_->Draw();
   windows_->DrawWindows();
+  DrawSequencePanel();
   if (sequence_ && sequence_() != 0) {
     sequence_name_ = kNoSequence;
     sequence_ = nullptr;
   }
-  if (level_change_effect_ != nullptr) level_change_effect_->Draw();
-  if (information_area_ != nullptr && information_area_active_) information_area_->Draw();
+  if (level_change_effect_ != nullptr) {
+    FitBannerBesideHud();
+    level_change_effect_->Draw();
+  }
+  // The result takes the whole screen for itself: the HUD steps aside until it is over.
+  const bool hud = information_area_ != nullptr && information_area_active_ && !IsCountingResult();
+  if (hud) {
+    information_area_->set_top(HudTop());
+    information_area_->Draw();
+  }
+  ReportLayout();
   if (paused_) DrawPauseOverlay();
+}
+
+int Game::HudTop() const {
+  int top = 0;
+  for (const auto& [id, window] : windows_->windows()) {
+    if (window->width() <= 0 || window->height() <= 0 || window->y() >= kHudBand) continue;
+    top = std::max(top, window->y() + window->height());
+  }
+  return top;
+}
+
+void Game::FitBannerBesideHud() {
+  int left = 0;
+  if (information_area_ != nullptr && information_area_active_) {
+    const ScreenRect band{0, level_change_effect_->y, draw_width_,
+                          level_change_effect_->text_height()};
+    for (const ScreenRect& part : information_area_->drawn()) {
+      if (part.x < draw_width_ / 2 && part.Overlaps(band)) {
+        left = std::max(left, part.x + part.width + kBannerGap);
+      }
+    }
+  }
+  level_change_effect_->visible_left = left;
+  level_change_effect_->visible_width = draw_width_ - 2 * left;
+}
+
+void Game::ShowBossGauge() {
+  int hp = 0;
+  int max_hp = 0;
+  for (const auto& character : characters_->characters()) {
+    if (!character || character->kind() != CharacterBase::kEnemy || character->hp() <= 0) continue;
+    if (character->max_hp() < kBossHp || character->max_hp() < max_hp) continue;
+    hp = character->hp();
+    max_hp = character->max_hp();
+  }
+  information_area_->SetBoss(hp, max_hp);
+}
+
+void Game::ReportLayout() const {
+  ScreenLayout& layout = ScreenLayout::GetInstance();
+  if (!layout.checking()) return;
+  std::vector<ScreenLayout::Placed> placed;
+  if (information_area_ != nullptr && information_area_active_ && !IsCountingResult()) {
+    for (const ScreenRect& part : information_area_->drawn()) {
+      placed.push_back({ScreenLayout::kHud, part});
+    }
+  }
+  for (const auto& [id, window] : windows_->windows()) {
+    const bool caption = dynamic_cast<const SingleLineWindow*>(window.get()) != nullptr;
+    placed.push_back({caption ? ScreenLayout::kCaption : ScreenLayout::kTalk,
+                      {window->x(), window->y(), window->width(), window->height()}});
+  }
+  if (level_change_effect_ != nullptr) {
+    placed.push_back({ScreenLayout::kBanner, level_change_effect_->drawn()});
+  }
+  placed.push_back({ScreenLayout::kResult, SequencePanel()});
+  layout.Report(placed);
 }
 
 void Game::AddCheckValues(CheckValues& out) const {

@@ -10,11 +10,12 @@
 #include <string>
 #include <unordered_map>
 
-#include "app/scene.h"
 #include "base/check_values.h"
 #include "base/guarded.h"
 #include "base/named_object_table.h"
 #include "game/game_host.h"
+#include "game/screen_layout.h"
+#include "scene/scene.h"
 #include "world/vector2d.h"
 
 class BackGround;
@@ -37,6 +38,8 @@ class SoundManager;
 
 class Game : public Scene, public CheckValueSource {
  public:
+  // The name under which the scene registers its player, as scripts ask for it.
+  static constexpr const char* kPlayerName = "Player";
   // Pause-menu kinds, also the script constants Game.Normal, Game.CantReturn, Game.OnlyContinue.
   enum PauseKind { kNormal = 0, kCantReturn = 1, kOnlyContinue = 2 };
 
@@ -77,8 +80,7 @@ class Game : public Scene, public CheckValueSource {
   static constexpr const char* kWaveScoreCounting = "WaveScoreCounting";
   static constexpr const char* kResultCounting = "ResultCounting";
 
-  // With the program's own host (MakeProgramGameHost); tests hand in theirs.
-  Game();
+  // The program hands in its own host (MakeProgramGameHost); tests hand in theirs.
   explicit Game(std::unique_ptr<GameHost> host);
   ~Game() override;
 
@@ -219,6 +221,16 @@ class Game : public Scene, public CheckValueSource {
   void DrawWorld();
   void DrawOverlays();
   void DrawPauseOverlay() const;
+  // Where the HUD's top line may start, clear of the windows opened at the top of the screen.
+  int HudTop() const;
+  // The columns the banner's slices may pass through: clear of the HUD's meter.
+  void FitBannerBesideHud();
+  // The dimmed, framed panel the wave's count and the results are written on; empty when
+  // neither is running.
+  ScreenRect SequencePanel() const;
+  void DrawSequencePanel() const;
+  void ShowBossGauge();
+  void ReportLayout() const;
   void StartSequence(const std::string& name, Sequence sequence);
   void OpenFonts();
   void CloseFonts();

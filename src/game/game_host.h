@@ -38,7 +38,3 @@ class GameHost {
   // Where a wave's defeated enemies, shots and clones are added up.
   virtual LifetimeTotals& Totals() = 0;
 };
-
-// The running program's host: its keys, scene manager, screens and statistics. Made by the
-// program's own layer, which the scene itself must not include.
-std::unique_ptr<GameHost> MakeProgramGameHost();

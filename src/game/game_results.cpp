@@ -7,10 +7,12 @@
 
 #include "game/back_ground.h"
 #include "game/game.h"
+#include "game/key_prompt.h"
 #include "kit/draw.h"
 #include "kit/font.h"
 #include "resources/file_load_manager.h"
 #include "resources/sound_manager.h"
+#include "scene/key.h"
 #include "world/character.h"
 #include "world/player.h"
 #include "world/wave_counters.h"
@@ -22,17 +24,12 @@ constexpr int kHelpGrey = 0xB4B4B4;     // (180, 180, 180)
 constexpr int kRefusedGrey = 0x646464;  // (100, 100, 100)
 constexpr int kErrorRed = 0xFF0000;
 
-constexpr int kDecideKey = 1;
-constexpr int kUpKey = 5;
-constexpr int kDownKey = 6;
-
 constexpr int kPauseRows = 3;
 constexpr int kOverlayAlpha = 200;
 constexpr int kHelpTitleY = 30;
-constexpr const char* kHelpLines[] = {"[Move:LEFTorRIGHT-Key] [Jump:C-Key]",
-                                      "[Shot:A-Key] [HorizontalShot:X-Key]",
-                                      "[Barrier:D-Key] [MakeClone:Z-Key]"};
-constexpr int kHelpLineY[] = {94, 126, 158};
+// Four lines of help name every action's key; they sit close under the title so that the
+// fourth still clears "PAUSE".
+constexpr int kHelpLineY[key_prompt::kHelpLines] = {70, 102, 134, 166};
 constexpr int kPauseTitleY = 210;
 constexpr int kFirstRowY = 274;
 constexpr int kRowHeight = 32;
@@ -52,6 +49,9 @@ constexpr int kCreditsFrom = 180;
 constexpr int kCreditsUntil = 540;
 constexpr int kProducedToTitleAt = 840;
 constexpr int kEndingBackGround = 7;
+
+// Spelt as the HUD and the title spell it.
+constexpr const char* kHighScoreText = "HIGH SCORE!!";
 
 constexpr const char* kContinueInitializer = "NormalStageInitializer";
 constexpr const char* kContinueEvent = "StartEvent";
@@ -77,14 +77,14 @@ int TextWidth(const std::string& text, int font) {
 // --- Pause menu -----------------------------------------------------------------------------
 
 void Game::UpdatePauseMenu() {
-  if (host_->IsKeyPressed(kDownKey)) {
+  if (host_->IsKeyPressed(Key::kDown)) {
     pause_cursor_ = pause_cursor_ + 1 >= kPauseRows ? 0 : pause_cursor_ + 1;
     sounds_->PlaySound("Select");
-  } else if (host_->IsKeyPressed(kUpKey)) {
+  } else if (host_->IsKeyPressed(Key::kUp)) {
     pause_cursor_ = pause_cursor_ - 1 < 0 ? kPauseRows - 1 : pause_cursor_ - 1;
     sounds_->PlaySound("Select");
   }
-  if (!host_->IsKeyPressed(kDecideKey)) return;
+  if (!host_->IsKeyPressed(Key::kJump)) return;
   ChoosePauseRow(pause_kind_ == kOnlyContinue ? 0 : pause_cursor_);
 }
 
@@ -133,7 +133,9 @@ void Game::DrawPauseOverlay() const {
   kit::draw::Box(0, 0, draw_width_, draw_height_, 0x000000, true);
   kit::draw::SetBlend(kit::draw::kBlendNone, 0);
   DrawCentred("HELP", kHelpTitleY, kHelpGrey);
-  for (int i = 0; i < 3; ++i) DrawCentred(kHelpLines[i], kHelpLineY[i], kHelpGrey);
+  for (int i = 0; i < key_prompt::kHelpLines; ++i) {
+    DrawCentred(key_prompt::HelpLine(i), kHelpLineY[i], kHelpGrey);
+  }
   DrawCentred("PAUSE", kPauseTitleY, kWhite);
 
   struct Row {
@@ -168,6 +170,41 @@ void Game::DrawPauseOverlay() const {
 }
 
 // --- Display sequences ----------------------------------------------------------------------
+
+namespace {
+
+// The wave's count is written on a panel clear of the HUD's meter column; the result, which
+// has the screen to itself, on a wider one that the credits' longest line fits.
+constexpr int kCountPanelWidth = 520;
+constexpr int kCountPanelTop = 84;
+constexpr int kCountPanelBottom = 308;
+constexpr int kResultPanelWidth = 720;
+constexpr int kResultPanelTop = 84;
+constexpr int kResultPanelBottom = 500;
+// Dark enough that a shot or a sprite behind the text no longer reads as part of it.
+constexpr int kPanelAlpha = 170;
+constexpr int kPanelFrame = 0x8C8C8C;
+
+}  // namespace
+
+ScreenRect Game::SequencePanel() const {
+  if (!sequence_) return {};
+  const bool result = IsCountingResult();
+  const int width = std::min(draw_width_, result ? kResultPanelWidth : kCountPanelWidth);
+  const int top = result ? kResultPanelTop : kCountPanelTop;
+  const int bottom = std::min(draw_height_, result ? kResultPanelBottom : kCountPanelBottom);
+  return {(draw_width_ - width) / 2, top, width, bottom - top};
+}
+
+void Game::DrawSequencePanel() const {
+  const ScreenRect panel = SequencePanel();
+  if (panel.Empty()) return;
+  kit::draw::SetBlend(kit::draw::kBlendAlpha, kPanelAlpha);
+  kit::draw::Box(panel.x, panel.y, panel.x + panel.width, panel.y + panel.height, 0x000000, true);
+  kit::draw::SetBlend(kit::draw::kBlendNone, 0);
+  kit::draw::Box(panel.x, panel.y, panel.x + panel.width, panel.y + panel.height, kPanelFrame,
+                 false);
+}
 
 void Game::StartSequence(const std::string& name, Sequence sequence) {
   sequence_counter_ = 0;
@@ -239,7 +276,7 @@ int Game::WaveScoreCounting() {
                   font_);
   if (c < kCountEndsAt) {
     ++sequence_counter_;
-    if (host_->IsKeyPressed(kDecideKey)) {
+    if (host_->IsKeyPressed(Key::kJump)) {
       sequence_counter_ = sequence_counter_ < kTotalRowAt ? kTotalRowAt : kCountEndsAt;
     }
     return 0;
@@ -258,12 +295,12 @@ int Game::GameOverResult() {
   DrawCentred(Format("Final Score %lld", value), 272, kWhite);
   if (c >= kHighScoreAt && high < value) {
     if (c == kHighScoreAt) sounds_->PlaySound("HighScore");
-    DrawCentred("Hight Score!!", 240, kWhite);
+    DrawCentred(kHighScoreText, 240, kWhite);
   }
   if (c >= kToTitleAt) {
     if (c == kToTitleAt) sounds_->PlaySound("ScoreDraw");
-    DrawCentred("C-Key To Title", 336, kWhite);
-    if (host_->IsKeyPressed(kDecideKey)) {
+    DrawCentred(key_prompt::ToTitle(), 336, kWhite);
+    if (host_->IsKeyPressed(Key::kJump)) {
       if (high < value) host_->SetHighScore(static_cast<int>(value));
       host_->AddGamePoints(static_cast<int>(value));
       host_->RequestScene("Title");
@@ -292,7 +329,7 @@ int Game::ClearResult() {
     const long long value = score_.Get();
     if (c >= kHighScoreAt && high < value) {
       if (c == kHighScoreAt) sounds_->PlaySound("HighScore");
-      DrawCentred("Hight Score!!", 200, kWhite);
+      DrawCentred(kHighScoreText, 200, kWhite);
     }
     if (c == kCreditsFrom) {
       sounds_->PlaySound("ScoreDraw");
@@ -315,8 +352,8 @@ int Game::ClearResult() {
     DrawCentred("Produced by <Trevok>", 231, kWhite);
     if (c > kProducedToTitleAt) {
       if (c == kProducedToTitleAt + 1) sounds_->PlaySound("ScoreDraw");
-      DrawCentred("C-Key To Title", 327, kWhite);
-      if (host_->IsKeyPressed(kDecideKey)) return 1;
+      DrawCentred(key_prompt::ToTitle(), 327, kWhite);
+      if (host_->IsKeyPressed(Key::kJump)) return 1;
     }
   }
   ++sequence_counter_;

@@ -8,8 +8,10 @@
 #include "game/game.h"
 #include "game/game_screen_effect.h"
 #include "game/information_area.h"
+#include "game/key_prompt.h"
 #include "game/level_change_effect.h"
 #include "message/message_window_manager.h"
+#include "message/single_line_window.h"
 #include "script/enemy_generator.h"
 #include "script/event_manager.h"
 #include "world/character.h"
@@ -20,26 +22,17 @@
 
 namespace {
 
-constexpr const char* kPlayerName = "Player";
 constexpr const char* kFullScreenGraph = "FullScreenGraph";
 constexpr const char* kNoGraphic = "NULL";
-
-// Message window places and single-line looks.
-constexpr int kBottom = 0;
-constexpr int kTop = 1;
-constexpr int kCentre = 2;
-constexpr int kLookNormal = 0;
-constexpr int kLookWhite = 1;
-constexpr int kLookBlack = 2;
 
 // Lowest rim radii at which the planet is in danger and destroyed.
 constexpr double kPlanetDangerRadius = 100.0;
 constexpr double kPlanetDestroyRadius = 50.0;
 
 int PlaceOf(const std::string& place) {
-  if (place == "Top") return kTop;
-  if (place == "Center") return kCentre;
-  return kBottom;
+  if (place == "Top") return MessageWindowManager::kTop;
+  if (place == "Center") return MessageWindowManager::kCenter;
+  return MessageWindowManager::kBottom;
 }
 
 }  // namespace
@@ -51,25 +44,34 @@ int Game::SetPauseKind(int kind) {
 
 // --- Message windows ------------------------------------------------------------------------
 
-int Game::CreateTextWindow(int message) { return windows_->CreateTextWindow(message, kBottom); }
+// A talk the message text lacks opens no window: the log names the number (the manager's own
+// lookup says it), or a stage whose message text is missing would play every talk silently.
+int Game::CreateTextWindow(int message) {
+  windows_->GetMessageByID(message);
+  return windows_->CreateTextWindow(message, MessageWindowManager::kBottom);
+}
 
-int Game::CreateTextWindowInTop(int message) { return windows_->CreateTextWindow(message, kTop); }
+int Game::CreateTextWindowInTop(int message) {
+  windows_->GetMessageByID(message);
+  return windows_->CreateTextWindow(message, MessageWindowManager::kTop);
+}
 
 int Game::CreateSingleLine(const std::string& text, int frames, const std::string& place,
                            int look) {
-  return windows_->CreateSingleLineWindow(text, frames, PlaceOf(place), look);
+  return windows_->CreateSingleLineWindow(key_prompt::ExpandKeyNames(text), frames, PlaceOf(place),
+                                          look);
 }
 
 int Game::CreateSingleLineWindow(const std::string& text, int frames, const std::string& place) {
-  return CreateSingleLine(text, frames, place, kLookNormal);
+  return CreateSingleLine(text, frames, place, SingleLineWindow::kFramed);
 }
 
 int Game::CreateSingleLineWindowBS(const std::string& text, int frames, const std::string& place) {
-  return CreateSingleLine(text, frames, place, kLookBlack);
+  return CreateSingleLine(text, frames, place, SingleLineWindow::kShadowBand);
 }
 
 int Game::CreateSingleLineWindowWS(const std::string& text, int frames, const std::string& place) {
-  return CreateSingleLine(text, frames, place, kLookWhite);
+  return CreateSingleLine(text, frames, place, SingleLineWindow::kWhiteBand);
 }
 
 std::string Game::GetMWGlobalVariable(const std::string& name) const {

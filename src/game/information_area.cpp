@@ -20,6 +20,11 @@ constexpr int kLargeMeterX = 16;
 constexpr int kSmallMeterX = 4;
 constexpr int kMeterTop = 150;
 constexpr int kSmallMeterPitch = 70;
+// The boss's gauge: a bar across the middle of the screen under the top line.
+constexpr int kBossGaugeWidth = 400;
+constexpr int kBossGaugeHeight = 12;
+constexpr int kBossGaugeGap = 6;
+constexpr const char* kBossLabel = "BOSS";
 
 int MakeFont() { return kit::font::Open(kFontFace, kFontSize, -1, kFontType); }
 
@@ -106,21 +111,54 @@ void InformationArea::RefreshCurrent() {
   if (current_ != nullptr && current_->character != nullptr) current_->meter->Update();
 }
 
+void InformationArea::SetBoss(int hp, int max_hp) {
+  boss_max_hp_ = std::max(0, max_hp);
+  boss_hp_ = std::clamp(hp, 0, boss_max_hp_);
+}
+
 void InformationArea::Draw() {
+  drawn_.clear();
   for (const Entry* entry : order_) {
     if (entry->meter->minor) {
       entry->meter->DrawSmall();
     } else {
       entry->meter->Draw();
     }
+    drawn_.push_back(entry->meter->Bounds());
   }
+  DrawTopLine();
+  DrawBossGauge();
+}
+
+void InformationArea::DrawTopLine() {
   const kit::Color white = kit::draw::Rgb(255, 255, 255);
-  kit::font::Draw(kMargin, kMargin, Format("SCORE:", score).c_str(), white, font_);
+  const int y = top_ + kMargin;
+  const std::string own = Format("SCORE:", score);
+  kit::font::Draw(kMargin, y, own.c_str(), white, font_);
+  const int height = kit::font::Size(font_);
+  drawn_.push_back({kMargin, y, kit::font::Width(own.c_str(), -1, font_), height});
   // The record on show never trails the running game; the stored one is the game's business.
   high_score_ = std::max(high_score_, score);
   const std::string high = Format("HIGH SCORE:", high_score_);
   const int width = kit::font::Width(high.c_str(), -1, font_);
-  kit::font::Draw(draw_width_ - width - kMargin, kMargin, high.c_str(), white, font_);
+  kit::font::Draw(draw_width_ - width - kMargin, y, high.c_str(), white, font_);
+  drawn_.push_back({draw_width_ - width - kMargin, y, width, height});
+}
+
+void InformationArea::DrawBossGauge() {
+  if (boss_max_hp_ <= 0) return;
+  const int width = std::min(kBossGaugeWidth, draw_width_ / 2);
+  const int x = (draw_width_ - width) / 2;
+  const int y = top_ + kMargin + kit::font::Size(font_) + kBossGaugeGap;
+  const int label = kit::font::Width(kBossLabel, -1, font_);
+  kit::font::Draw(x - label - kMargin, y + (kBossGaugeHeight - kit::font::Size(font_)) / 2,
+                  kBossLabel, kit::draw::Rgb(255, 255, 255), font_);
+  kit::draw::Box(x - 1, y - 1, x + width + 1, y + kBossGaugeHeight + 1,
+                 kit::draw::Rgb(255, 255, 255), false);
+  kit::draw::Box(x, y, x + width, y + kBossGaugeHeight, kit::draw::Rgb(40, 0, 0), true);
+  const int filled = static_cast<int>(static_cast<long long>(width) * boss_hp_ / boss_max_hp_);
+  kit::draw::Box(x, y, x + filled, y + kBossGaugeHeight, kit::draw::Rgb(255, 60, 30), true);
+  drawn_.push_back({x - label - kMargin, y - 1, width + label + kMargin + 1, kBossGaugeHeight + 2});
 }
 
 const PlayerMeter* InformationArea::Meter(const std::string& name) const {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/player_meter.h"
+#include "game/screen_layout.h"
 
 class CharacterBase;
 
@@ -38,6 +39,18 @@ class InformationArea {
   // The score shown, set by the game every frame.
   uint64_t score = 0;
 
+  // Where the HUD's top line may start: below any window the stage opened at the top of the
+  // screen, so that nothing of the HUD is drawn over text the player must read. Set by the game
+  // every frame; 0 when the top is free.
+  void set_top(int top) { top_ = top; }
+  int top() const { return top_; }
+  // The health of an enemy of boss strength on the field, shown as a gauge under the top line;
+  // a `max_hp` of 0 hides it.
+  void SetBoss(int hp, int max_hp);
+  bool boss_shown() const { return boss_max_hp_ > 0; }
+  // The rectangles the last Draw covered.
+  const std::vector<ScreenRect>& drawn() const { return drawn_; }
+
   uint64_t high_score() const { return high_score_; }
   const std::string& current_name() const { return current_name_; }
   // The meter registered under `name`, or null.
@@ -53,6 +66,8 @@ class InformationArea {
   };
 
   void Layout();
+  void DrawTopLine();
+  void DrawBossGauge();
 
   int draw_width_;
   int draw_height_;
@@ -62,4 +77,8 @@ class InformationArea {
   std::list<Entry*> order_;
   uint64_t high_score_ = 0;
   int font_ = -1;
+  int top_ = 0;
+  int boss_hp_ = 0;
+  int boss_max_hp_ = 0;
+  std::vector<ScreenRect> drawn_;
 };

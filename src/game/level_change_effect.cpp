@@ -131,11 +131,30 @@ int LevelChangeEffect::SliceLeft(int slice, int at) const {
 }
 
 void LevelChangeEffect::Draw() const {
+  drawn_ = ScreenRect{};
   if (!showing) return;
   const int slice_height = text_height_ / slices_;
+  const bool cut = visible_width > 0;
+  bool any = false;
+  int left_most = 0;
+  int right_most = 0;
+  int top = 0;
+  int bottom = 0;
   for (int i = 0; i < slices_; ++i) {
     if (std::max(0, count - i) >= kLeaveEnd) continue;
-    kit::draw::PicturePart(SliceLeft(i, count), y + i * slice_height, 0, i * slice_height,
-                           text_width_, slice_height, text_graph_, true);
+    const int left = SliceLeft(i, count);
+    const int from = cut ? std::max(left, visible_left) : left;
+    const int to =
+        cut ? std::min(left + text_width_, visible_left + visible_width) : left + text_width_;
+    if (to <= from) continue;
+    const int slice_top = y + i * slice_height;
+    kit::draw::PicturePart(from, slice_top, from - left, i * slice_height, to - from, slice_height,
+                           text_graph_, true);
+    left_most = any ? std::min(left_most, from) : from;
+    right_most = any ? std::max(right_most, to) : to;
+    top = any ? std::min(top, slice_top) : slice_top;
+    bottom = slice_top + slice_height;
+    any = true;
   }
+  if (any) drawn_ = ScreenRect{left_most, top, right_most - left_most, bottom - top};
 }

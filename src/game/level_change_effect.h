@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "game/screen_layout.h"
+
 class LevelChangeEffect {
  public:
   static constexpr int kSlices = 10;
@@ -39,6 +41,13 @@ class LevelChangeEffect {
   int font_size = 16;
   int count = 0;
   bool showing = false;
+  // The columns the slices may be seen in; slices are cut at its edges so that they never
+  // pass over what stands beside the band (the HUD's meter). A width of 0 leaves them uncut.
+  int visible_left = 0;
+  int visible_width = 0;
+
+  // What the last Draw covered; empty when nothing was drawn.
+  const ScreenRect& drawn() const { return drawn_; }
 
   int text_width() const { return text_width_; }
   int text_height() const { return text_height_; }
@@ -55,4 +64,5 @@ class LevelChangeEffect {
   int text_width_ = 0;
   int text_height_ = 0;
   int slices_ = kSlices;
+  mutable ScreenRect drawn_;
 };

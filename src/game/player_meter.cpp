@@ -1,5 +1,6 @@
 #include "game/player_meter.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "kit/draw.h"
@@ -13,12 +14,17 @@ namespace {
 constexpr const char* kRingGauge = "RoundGauge";
 constexpr const char* kGaugeBoard = "EXPGaugeBoard";
 constexpr const char* kFrame = "PlayerMeterFrame";
-// The level digits under the ring: a small face of the kit's choosing, with an edge.
+// The labels under the frame, edged so that they read over any background; the level larger.
+// At 800 x 600 anything smaller than these is hard to read at a glance during a fight.
 constexpr const char* kFontFace = "NULL";
-constexpr int kFontSize = 10;
+constexpr int kFontSize = 16;
+constexpr int kLevelFontSize = 22;
 constexpr int kFontThickness = 1;
-constexpr int kFontType = kit::font::kTypeEdged;
+constexpr int kFontType = kit::font::kTypeEdged | kit::font::kTypeAntialiased;
 constexpr int kFontEdge = 1;
+// The labels start this far under the frame, one line under another.
+constexpr int kLabelGap = 4;
+constexpr int kLabelLines = 2;
 // The ring's centre lies this far below the windows.
 constexpr int kRingDrop = 10;
 // The small meter: a gold frame round a 50-pixel bar, the face and ring under it.
@@ -34,6 +40,7 @@ kit::Color Green() { return kit::draw::Rgb(0, 255, 0); }
 
 PlayerMeter::~PlayerMeter() {
   if (font_ >= 0) kit::font::Close(font_);
+  if (level_font_ >= 0) kit::font::Close(level_font_);
 }
 
 void PlayerMeter::SetCharacter(const std::shared_ptr<CharacterBase>& character) {
@@ -50,6 +57,7 @@ void PlayerMeter::LoadPictures(const std::string& face_label) {
 
 void PlayerMeter::MakeFont() {
   font_ = kit::font::Open(kFontFace, kFontSize, kFontThickness, kFontType, kFontEdge);
+  level_font_ = kit::font::Open(kFontFace, kLevelFontSize, kFontThickness, kFontType, kFontEdge);
 }
 
 double PlayerMeter::LevelProgress(int level, int factor, int exp) {
@@ -64,6 +72,8 @@ void PlayerMeter::Update() {
   if (minor) return;
   const std::shared_ptr<Player> player = player_.lock();
   if (player == nullptr) return;
+  hp_ = std::max(0, player->hp());
+  max_hp_ = player->max_hp();
   hp_ratio_ = static_cast<double>(player->hp()) / static_cast<double>(player->max_hp());
   exp_ratio_ = LevelProgress(player->level(), Player::kExpFactor, player->exp());
   level_ = player->level();
@@ -90,8 +100,30 @@ void PlayerMeter::Draw() const {
   kit::draw::SetBrightness(255, 0, 0);
   kit::draw::CircleGauge(cx, cy, exp_ratio_ * 100, ring_gauge_);
   kit::draw::SetBrightness(255, 255, 255);
-  DrawText(cx, cy + 10, "Lv");
-  DrawText(cx, cy + 20, std::to_string(level_));
+  DrawLabels();
+}
+
+void PlayerMeter::DrawLabels() const {
+  const kit::Color white = White();
+  int line = y + frame_height_ + kLabelGap;
+  const std::string level = "Lv " + std::to_string(level_);
+  kit::font::Draw(x, line, level.c_str(), white, level_font_);
+  line += kit::font::Size(level_font_) + kLabelGap;
+  const std::string hp = "HP " + std::to_string(hp_) + "/" + std::to_string(max_hp_);
+  kit::font::Draw(x, line, hp.c_str(), kit::draw::Rgb(120, 255, 120), font_);
+  line += kit::font::Size(font_) + kLabelGap;
+  const int percent = static_cast<int>(std::trunc(std::clamp(exp_ratio_, 0.0, 1.0) * 100));
+  const std::string exp = "EXP " + std::to_string(percent) + "%";
+  kit::font::Draw(x, line, exp.c_str(), kit::draw::Rgb(255, 140, 140), font_);
+}
+
+ScreenRect PlayerMeter::Bounds() const {
+  if (minor) return {x, y - 2, 8, kSmallLevelDrop + kFontSize + 2};
+  // The labels are as wide as "HP 9999/9999" at most, which the frame's column allows for.
+  const int labels = kit::font::Size(level_font_) +
+                     kLabelLines * (kit::font::Size(font_) + kLabelGap) + kLabelGap * 2;
+  const int width = std::max(frame_width_, kit::font::Width("HP 9999/9999", -1, font_));
+  return {x, y, width, frame_height_ + labels};
 }
 
 void PlayerMeter::DrawSmall() const {
@@ -131,6 +163,8 @@ int PlayerMeter::MeasureFrame() {
   int width = 0;
   int height = 0;
   if (kit::screen::Size(frame_, &width, &height) != 0) return -1;
+  frame_width_ = width;
+  frame_height_ = height;
   kit::screen::Pixels pixels;
   if (!FramePixels(frame_, width, height, &pixels)) return -1;
 

@@ -1,10 +1,13 @@
 // One player's meter in the HUD: hit points as a green bar, progress through the level as a
-// red ring around the face, and the level number. The current player's meter is drawn large
-// inside its frame picture; other players get a narrow one at the screen's edge.
+// red ring around the face, and under the frame the level, the hit points and the progress
+// written out. The current player's meter is drawn large inside its frame picture; other
+// players get a narrow one at the screen's edge.
 #pragma once
 
 #include <memory>
 #include <string>
+
+#include "game/screen_layout.h"
 
 class CharacterBase;
 class Player;
@@ -41,6 +44,8 @@ class PlayerMeter {
   // Finds the frame picture's two see-through windows and the ring's centre below them; 0, or
   // -1 without a frame picture.
   int MeasureFrame();
+  // What Draw (or DrawSmall, for a minor meter) covers, its labels included.
+  ScreenRect Bounds() const;
 
   bool minor = false;
   int x = 0;
@@ -49,6 +54,8 @@ class PlayerMeter {
   double hp_ratio() const { return hp_ratio_; }
   double exp_ratio() const { return exp_ratio_; }
   int level() const { return level_; }
+  int hp() const { return hp_; }
+  int max_hp() const { return max_hp_; }
   const Window& window1() const { return window1_; }
   const Window& window2() const { return window2_; }
   const Point& gauge_centre() const { return gauge_centre_; }
@@ -59,6 +66,7 @@ class PlayerMeter {
 
  private:
   void DrawText(int centre_x, int top, const std::string& text) const;
+  void DrawLabels() const;
 
   std::weak_ptr<Player> player_;
   double hp_ratio_ = 0;
@@ -68,7 +76,12 @@ class PlayerMeter {
   int frame_ = -1;
   int face_icon_ = -1;
   int level_ = 0;
+  int hp_ = 0;
+  int max_hp_ = 0;
   int font_ = -1;
+  int level_font_ = -1;
+  int frame_width_ = 0;
+  int frame_height_ = 0;
   Window window1_;
   Window window2_;
   Point gauge_centre_;

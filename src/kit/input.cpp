@@ -169,6 +169,8 @@ struct InputState {
   int dead_zone_percent = kDefaultDeadZonePercent;
   SDL_GameController* controller = nullptr;
   bool controller_lost = false;
+  bool controller_in_use = false;
+  bool test_controller_in_use = false;
   int test_bits = 0;
   int test_pov = kHatCentred;
   bool fed = false;
@@ -338,6 +340,77 @@ int ControlFromName(const std::string& name) {
   return button;
 }
 
+std::vector<int> KeysForBit(int pad_bit) {
+  const auto& s = state();
+  std::vector<int> keys;
+  auto add = [&keys](int code) {
+    if (std::find(keys.begin(), keys.end(), code) == keys.end()) keys.push_back(code);
+  };
+  for (const auto& [code, bit] : s.key_bits) {
+    if (bit == pad_bit) add(code);
+  }
+  if ((pad_bit & s.remapped_bits) == 0) {
+    for (const auto& [code, bit] : s.bindings) {
+      if (bit == pad_bit) add(code);
+    }
+  }
+  return keys;
+}
+
+std::vector<int> ControlsForBit(int pad_bit) {
+  std::vector<int> controls;
+  for (const auto& [control, bit] : state().controller_bits) {
+    if (bit == pad_bit) controls.push_back(control);
+  }
+  return controls;
+}
+
+std::string KeyName(int key_code) {
+  for (const auto& [sdl, code] : kScancodes) {
+    if (code == key_code) return SDL_GetScancodeName(sdl);
+  }
+  return "";
+}
+
+std::string ControlName(int control) {
+  if (control == kLeftTrigger) return "LT";
+  if (control == kRightTrigger) return "RT";
+  switch (control) {
+    case SDL_CONTROLLER_BUTTON_A:
+      return "A";
+    case SDL_CONTROLLER_BUTTON_B:
+      return "B";
+    case SDL_CONTROLLER_BUTTON_X:
+      return "X";
+    case SDL_CONTROLLER_BUTTON_Y:
+      return "Y";
+    case SDL_CONTROLLER_BUTTON_BACK:
+      return "Back";
+    case SDL_CONTROLLER_BUTTON_GUIDE:
+      return "Guide";
+    case SDL_CONTROLLER_BUTTON_START:
+      return "Start";
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+      return "LS";
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+      return "RS";
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+      return "LB";
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+      return "RB";
+    default: {
+      const char* name =
+          SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(control));
+      return name != nullptr ? name : "";
+    }
+  }
+}
+
+bool ControllerInUse() {
+  const auto& s = state();
+  return !s.fed && ((s.controller != nullptr && s.controller_in_use) || s.test_controller_in_use);
+}
+
 bool TakeControllerLost(bool reset) {
   auto& s = state();
   const bool was = s.controller_lost;
@@ -411,8 +484,16 @@ void InputHandleEvent(const SDL_Event& event) {
     case SDL_KEYUP: {
       const int code = KeyCodeOf(event.key.keysym.scancode);
       if (code >= 0) s.keys[code] = event.type == SDL_KEYDOWN ? 1 : 0;
+      if (event.type == SDL_KEYDOWN) s.controller_in_use = false;
       break;
     }
+    case SDL_CONTROLLERBUTTONDOWN:
+      s.controller_in_use = true;
+      break;
+    case SDL_CONTROLLERAXISMOTION:
+      // A stick resting near its centre drifts; only a real push counts as using the pad.
+      if (std::abs(event.caxis.value) > input::kHalfAxis) s.controller_in_use = true;
+      break;
     case SDL_CONTROLLERDEVICEADDED:
       input::OpenFirstController();
       break;
@@ -463,8 +544,11 @@ void Pad(int bits, int pov0) {
   s.test_pov = pov0;
 }
 
+void UseControllerPrompts(bool on) { input::state().test_controller_in_use = on; }
+
 void ReleaseAll() {
   auto& s = input::state();
+  s.test_controller_in_use = false;
   s.keys.fill(0);
   s.test_bits = 0;
   s.test_pov = input::kHatCentred;

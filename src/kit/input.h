@@ -109,6 +109,18 @@ int StickBits(int x, int y, int dead_zone_percent);
 int KeyCodeFromName(const std::string& name);
 int ControlFromName(const std::string& name);
 
+// What sets `pad_bit` now, for prompts that name the keys: the keyboard keys (codes) in the
+// order they were bound, and the controller controls; none for an unbound bit.
+std::vector<int> KeysForBit(int pad_bit);
+std::vector<int> ControlsForBit(int pad_bit);
+// A key's name as SDL spells it ("C", "Space", "Left", "Keypad 4"); "" for an unknown code.
+std::string KeyName(int key_code);
+// A controller control's short name as printed on most pads ("A", "Start", "LB", "RT").
+std::string ControlName(int control);
+// True when the last button, stick or trigger moved was the controller's rather than a key:
+// prompts then name the controller's buttons. Never set while a recorded run plays back.
+bool ControllerInUse();
+
 // True when the controller in use has been unplugged since the last reset; `reset` clears
 // the record. Never set while a recorded run is being played back.
 bool TakeControllerLost(bool reset);

@@ -86,6 +86,8 @@ struct Core {
   bool focus_lost_by_test = false;  // only the test hook can give such a focus back
   bool minimized = false;
   bool suspended = false;
+  // The frame after the window went inactive has run, so the game has shown that it paused.
+  bool suspension_shown = false;
   bool closed = false;
   bool screenshot_wanted = false;
   void (*screenshot_handler)() = nullptr;

@@ -16,6 +16,8 @@ void AdvanceMs(int ms);
 void Key(int code, bool down);
 // Sets the controller's bits and its first hat (-1 centred), as if a controller were there.
 void Pad(int bits, int pov0);
+// As if the controller were the one in use (or not), for the prompts that name its buttons.
+void UseControllerPrompts(bool on);
 // Releases every key and the controller.
 void ReleaseAll();
 // Forgets every key bound to a pad bit.

@@ -126,10 +126,19 @@ bool Inactive() {
 // Waits for the window to come back while it is inactive; the clock keeps running.
 void BlockWhileInactive() {
   auto& c = core();
-  if (!Inactive()) return;
+  if (!Inactive()) {
+    c.suspension_shown = false;
+    return;
+  }
   c.suspended = true;
   // Nothing can give a dummy window its focus back, nor a real one a focus it never lost.
   if (IsHeadless() || c.focus_lost_by_test) return;
+  // One more frame first, in which the game hears of it and shows its pause screen: the
+  // picture left in the window then says why it stands still.
+  if (!c.suspension_shown) {
+    c.suspension_shown = true;
+    return;
+  }
   while (Inactive() && !c.closed && c.started) {
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, kInactivePollMs) != 0) HandleEvent(event);

@@ -20,12 +20,9 @@
 
 namespace {
 
-constexpr const char* kMessageFile = "message_text.txt";
 // More characters of one line than the widest drawing surface (16384 pixels) can show at the
 // talk font's narrowest glyphs.
 constexpr int kLongestTextLine = 4096;
-constexpr const char* kMessagePrefix = "message";
-constexpr const char* kSpeakerPrefix = "speaker";
 constexpr size_t kBlockKindLength = 7;
 constexpr const char* kSelectedIndex = "SelectedIndex";
 
@@ -128,7 +125,7 @@ int MessageWindowManager::LoadMessageFromFile() {
   DataScript script;
   int read = FileLoadFuncs::kReaderFailed;
   try {
-    read = FileLoadFuncs::LoadDataScript(&script, kMessageFile);
+    read = FileLoadFuncs::LoadDataScript(&script, MessageWindowManager::kMessageFile);
   } catch (const std::domain_error& error) {
     Log("%s\n", error.what());
   }
@@ -141,9 +138,9 @@ int MessageWindowManager::LoadMessageFromFile() {
   messages_.clear();
   for (const auto& [name, block] : script.GetRoot()->children()) {
     const std::string kind = name.substr(0, kBlockKindLength);
-    if (kind == kMessagePrefix) {
+    if (kind == MessageWindowManager::kMessagePrefix) {
       AddMessage(name, *block);
-    } else if (kind == kSpeakerPrefix) {
+    } else if (kind == MessageWindowManager::kSpeakerPrefix) {
       AddSpeakers(*block);
     }
   }
@@ -170,7 +167,7 @@ void CutLongTextLine(int message, int line_number, std::string* line) {
     rest += MessageLine::CharLength(*line, rest);
   Log("MessageWindowManager::LoadMessageFromFile \"%s\"のmessage%dの%d行目が長すぎます。"
       "(%zu文字) 先頭の%d文字だけを使います。\n",
-      kMessageFile, message, line_number, total, kLongestTextLine);
+      MessageWindowManager::kMessageFile, message, line_number, total, kLongestTextLine);
   line->resize(pos);
 }
 
@@ -231,7 +228,7 @@ int MessageWindowManager::CreateWindow(int kind, int message, int parent, int x,
   if (open_window_count() >= kMaxOpenWindows) {
     Log("MessageWindowManager::CreateWindow 開いているウインドウが多すぎます。(%s message%d, "
         "上限:%d)\n",
-        kMessageFile, message, kMaxOpenWindows);
+        MessageWindowManager::kMessageFile, message, kMaxOpenWindows);
     return -2;
   }
   WindowPtr window;

@@ -16,6 +16,10 @@ class DataBlock;
 
 class MessageWindowManager {
  public:
+  // The stage's message text, and the kinds of its top blocks ("message1", "speaker2", ...).
+  static constexpr const char* kMessageFile = "message_text.txt";
+  static constexpr const char* kMessagePrefix = "message";
+  static constexpr const char* kSpeakerPrefix = "speaker";
   using Lines = MessageWindow::Lines;
   using LinesPtr = MessageWindow::LinesPtr;
 

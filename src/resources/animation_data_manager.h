@@ -11,6 +11,8 @@ namespace AnimLib {
 
 class AnimationDataManager {
  public:
+  // The list of animation sets the start-up loads: name and file of each.
+  static constexpr const char* kList = "animation_list.csv";
   static AnimationDataManager& GetInstance();
 
   void Clear();

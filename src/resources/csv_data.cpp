@@ -8,20 +8,30 @@
 namespace {
 
 // Carriage returns vanish wherever they stand, so CR LF, LF and stray CRs all read alike;
-// blank lines are dropped.
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
+// blank lines are dropped, but still counted, so that every row keeps its line.
+struct Line {
+  int number = 0;
+  std::string text;
+};
+
+std::vector<Line> SplitLines(const std::string& text) {
+  std::vector<Line> lines;
   std::string line;
+  int number = 1;
+  auto finish = [&] {
+    if (!line.empty()) lines.push_back({number, std::move(line)});
+    line.clear();
+  };
   for (const char c : text) {
     if (c == '\r') continue;
     if (c == '\n') {
-      if (!line.empty()) lines.push_back(std::move(line));
-      line.clear();
+      finish();
+      ++number;
       continue;
     }
     line += c;
   }
-  if (!line.empty()) lines.push_back(std::move(line));
+  finish();
   return lines;
 }
 
@@ -41,26 +51,27 @@ std::vector<std::string> SplitFields(const std::string& line) {
 
 }  // namespace
 
-int ReadCSV(CSVData& table, const char* data, size_t size) {
+int ReadCSV(CSVData& table, const char* data, size_t size, const std::string& file) {
   if (data == nullptr) return -1;
   // Decoded first: a Shift-JIS list then splits like a UTF-8 one, since no byte of a UTF-8
   // multi-byte character is a comma or a line end.
-  const std::vector<std::string> lines =
+  const std::vector<Line> lines =
       SplitLines(text::DecodeResourceText(std::string_view(data, size)));
   table.clear();
+  table.file = file;
   if (lines.empty()) {
     Log("csvファイルの読み込みエラー。:行の抽出に失敗しました。\n");
     return -1;
   }
   int number = 0;
-  for (const std::string& line : lines) {
+  for (const Line& line : lines) {
     ++number;
-    std::vector<std::string> fields = SplitFields(line);
+    std::vector<std::string> fields = SplitFields(line.text);
     if (fields.empty()) {
       Log("csvファイルの読み込みエラー。:データの抽出に失敗しました(%d行目)。\n", number);
       return -1;
     }
-    table.push_back(std::move(fields));
+    table.emplace_back(std::move(fields), line.number);
   }
   return 0;
 }

@@ -14,11 +14,11 @@ int ForEachRow(const CSVData& rows, const Shape& shape,
       continue;
     }
     ++bad_rows;
-    if (shape.bad_row_line && bad_rows <= kBadRowLinesPerList) shape.bad_row_line(row);
+    if (shape.bad_row_line && bad_rows <= shape.most_bad_row_lines) shape.bad_row_line(row);
   }
-  if (shape.bad_row_line && bad_rows > kBadRowLinesPerList) {
+  if (shape.bad_row_line && bad_rows > shape.most_bad_row_lines) {
     Log("リストの項目数が不正な行が他に%d行あったため、スキップしました。(name:%s)\n",
-        bad_rows - kBadRowLinesPerList, shape.name.c_str());
+        bad_rows - shape.most_bad_row_lines, shape.name.c_str());
   }
   return bad_rows;
 }

@@ -16,7 +16,7 @@ namespace CSVList {
 
 constexpr int kBadRowLinesPerList = 30;
 
-using Row = std::vector<std::string>;
+using Row = CSVRow;
 
 struct Shape {
   std::string name;        // the list's file name, for the summary line
@@ -25,6 +25,8 @@ struct Shape {
   // Writes the list's own line for a row with the wrong field count; empty: such rows are
   // skipped without a word.
   std::function<void(const Row&)> bad_row_line;
+  // How many bad rows get their own line before the rest are only counted.
+  int most_bad_row_lines = kBadRowLinesPerList;
 };
 
 // Hands every row with the list's field count to `take`, in file order, until `take` answers

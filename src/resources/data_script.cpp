@@ -1,8 +1,8 @@
 #include "resources/data_script.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -18,33 +18,59 @@ constexpr const char* kStandardId = "ID";
 constexpr const char* kNoStandardBlock = "NULL";
 constexpr const char* kBraceError = "DataScript::LoadDataBlock '{'と'}'の個数が一致しません。";
 
+// The text the parser reads, with where each line of the file begins in it, so that every
+// statement and block can tell the line it came from.
+struct Stripped {
+  std::string text;
+  // For each line end of the file, in order: the length of `text` when it was met.
+  std::vector<size_t> line_ends;
+
+  // The line (from 1) of the character at `at` in `text`.
+  int LineAt(size_t at) const {
+    const auto before = std::upper_bound(line_ends.begin(), line_ends.end(), at);
+    return 1 + static_cast<int>(before - line_ends.begin());
+  }
+};
+
 // Text read from memory keeps its spaces: only tabs, line ends and "//" comments go.
-std::string StripFromMemory(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
+Stripped StripFromMemory(const std::string& text) {
+  Stripped out;
+  out.text.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
+    if (c == '\n') out.line_ends.push_back(out.text.size());
     if (c == '\t' || c == '\r' || c == '\n') continue;
     if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
       const size_t end = text.find('\n', i);
       if (end == std::string::npos) break;
+      out.line_ends.push_back(out.text.size());
       i = end;
       continue;
     }
-    out += c;
+    out.text += c;
   }
   return out;
 }
 
+// White space as a stream reads words in the classic locale.
+bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
 // Text read from a file loses all white space, and a comment is one word: "//note" goes,
 // "// note" leaves "note".
-std::string StripFromFile(const std::string& text) {
-  std::istringstream words(text);
-  std::string out;
-  std::string word;
-  while (words >> word) {
-    if (word.size() >= 3 && word.compare(0, 2, "//") == 0) continue;
-    out += word;
+Stripped StripFromFile(const std::string& text) {
+  Stripped out;
+  size_t i = 0;
+  while (i < text.size()) {
+    if (IsSpace(text[i])) {
+      if (text[i] == '\n') out.line_ends.push_back(out.text.size());
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    while (end < text.size() && !IsSpace(text[end])) ++end;
+    const bool comment = end - i >= 3 && text.compare(i, 2, "//") == 0;
+    if (!comment) out.text.append(text, i, end - i);
+    i = end;
   }
   return out;
 }
@@ -57,6 +83,58 @@ DataBlock::Statement SplitFields(std::string_view text) {
     if (comma == std::string_view::npos) return fields;
     text.remove_prefix(comma + 1);
   }
+}
+
+struct Parsed {
+  std::shared_ptr<DataBlock> root;
+  std::vector<int> unclosed;
+};
+
+// One pass with a stack of open blocks: a block becomes its parent's child when its closing
+// brace arrives, so a block left open at the end is dropped with everything in it.
+Parsed Parse(const Stripped& stripped) {
+  const std::string& text = stripped.text;
+  struct Open {
+    std::shared_ptr<DataBlock> block;
+    std::string name;
+    size_t statement_start;
+  };
+  Parsed parsed{std::make_shared<DataBlock>(), {}};
+  std::vector<Open> open{{parsed.root, std::string(), 0}};
+  for (size_t i = 0; i < text.size(); ++i) {
+    Open& current = open.back();
+    switch (text[i]) {
+      case ';': {
+        const size_t start = current.statement_start;
+        DataBlock::Statement statement =
+            SplitFields(std::string_view(text).substr(start, i - start));
+        // A statement's line is where its first character other than a space stands: spaces
+        // after the ';' before it still belong to the line before.
+        const size_t first = text.find_first_not_of(' ', start);
+        statement.line = stripped.LineAt(first < i ? first : i);
+        current.block->AddStatement(std::move(statement));
+        current.statement_start = i + 1;
+        break;
+      }
+      case '{': {
+        std::string name = text.substr(current.statement_start, i - current.statement_start);
+        open.push_back({std::make_shared<DataBlock>(stripped.LineAt(i)), std::move(name), i + 1});
+        break;
+      }
+      case '}': {
+        if (open.size() == 1) throw DataScript::BraceError(stripped.LineAt(i));
+        Open closed = std::move(open.back());
+        open.pop_back();
+        open.back().block->AddChild(closed.name, std::move(closed.block));
+        open.back().statement_start = i + 1;
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  for (size_t k = 1; k < open.size(); ++k) parsed.unclosed.push_back(open[k].block->line());
+  return parsed;
 }
 
 }  // namespace
@@ -101,52 +179,20 @@ std::vector<std::string> DataBlock::GetChildNames() const {
 
 DataScript::DataScript() : root_(std::make_shared<DataBlock>()) {}
 
+DataScript::BraceError::BraceError(int line) : std::domain_error(kBraceError), line_(line) {}
+
 std::shared_ptr<DataBlock> DataScript::LoadDataBlock(const std::string& text) {
-  // One pass with a stack of open blocks: a block becomes its parent's child when its closing
-  // brace arrives, so a block left open at the end is dropped with everything in it.
-  struct Open {
-    std::shared_ptr<DataBlock> block;
-    std::string name;
-    size_t statement_start;
-  };
-  auto root = std::make_shared<DataBlock>();
-  std::vector<Open> open{{root, std::string(), 0}};
-  for (size_t i = 0; i < text.size(); ++i) {
-    Open& current = open.back();
-    switch (text[i]) {
-      case ';':
-        current.block->AddStatement(SplitFields(
-            std::string_view(text).substr(current.statement_start, i - current.statement_start)));
-        current.statement_start = i + 1;
-        break;
-      case '{': {
-        std::string name = text.substr(current.statement_start, i - current.statement_start);
-        open.push_back({std::make_shared<DataBlock>(), std::move(name), i + 1});
-        break;
-      }
-      case '}': {
-        if (open.size() == 1) throw std::domain_error(kBraceError);
-        Open closed = std::move(open.back());
-        open.pop_back();
-        open.back().block->AddChild(closed.name, std::move(closed.block));
-        open.back().statement_start = i + 1;
-        break;
-      }
-      default:
-        break;
-    }
-  }
-  return root;
+  return Parse(Stripped{text, {}}).root;
 }
 
-int DataScript::LoadFromMemory(const char* data, size_t size) {
+int DataScript::LoadFromMemory(const char* data, size_t size, const std::string& file) {
   if (data == nullptr && size != 0) return -1;
   // Decoded first: in UTF-8 no byte of a multi-byte character can pass for ';', '{' or '}',
   // which the Shift-JIS of older files could.
   const std::string text =
       data == nullptr ? std::string() : text::DecodeResourceText(std::string_view(data, size));
-  root_ = LoadDataBlock(StripFromMemory(text));
-  source_ = kFromMemory;
+  Parsed parsed = Parse(StripFromMemory(text));
+  Take(std::move(parsed.root), std::move(parsed.unclosed), kFromMemory, file);
   return 0;
 }
 
@@ -157,9 +203,17 @@ int DataScript::LoadFromFile(const std::string& path) {
     return -1;
   }
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  root_ = LoadDataBlock(StripFromFile(text::DecodeResourceText(bytes)));
-  source_ = path;
+  Parsed parsed = Parse(StripFromFile(text::DecodeResourceText(bytes)));
+  Take(std::move(parsed.root), std::move(parsed.unclosed), path, path);
   return 0;
+}
+
+void DataScript::Take(std::shared_ptr<DataBlock> root, std::vector<int> unclosed_blocks,
+                      const std::string& source, const std::string& file) {
+  root_ = std::move(root);
+  unclosed_blocks_ = std::move(unclosed_blocks);
+  source_ = source;
+  file_ = file;
 }
 
 int DataScript::GetStatements(const std::string& name,

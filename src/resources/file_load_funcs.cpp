@@ -1,11 +1,5 @@
 #include "resources/file_load_funcs.h"
 
-#include <lauxlib.h>
-#include <lua.h>
-
-#include <cstring>
-#include <string_view>
-
 #include "base/log.h"
 #include "kit/screen.h"
 #include "kit/sound.h"
@@ -13,26 +7,20 @@
 #include "resources/text_decode.h"
 
 namespace FileLoadFuncs {
-namespace {
-
-std::string_view BytesOf(const trevok::File& file) {
-  return std::string_view(file.data.get(), static_cast<size_t>(file.size));
-}
-
-}  // namespace
 
 int LoadCSV(CSVData* table, const std::string& name) {
   if (table == nullptr) return kNoTarget;
-  return WithFile(name, [table](const trevok::File& file) {
-    return ReadCSV(*table, file.data.get(), static_cast<size_t>(file.size)) == 0 ? kOk
-                                                                                 : kReaderFailed;
+  return WithFile(name, [table, &name](const trevok::File& file) {
+    return ReadCSV(*table, file.data.get(), static_cast<size_t>(file.size), name) == 0
+               ? kOk
+               : kReaderFailed;
   });
 }
 
 int LoadDataScript(DataScript* script, const std::string& name) {
   if (script == nullptr) return kNoTarget;
-  return WithFile(name, [script](const trevok::File& file) {
-    return script->LoadFromMemory(file.data.get(), static_cast<size_t>(file.size)) == 0
+  return WithFile(name, [script, &name](const trevok::File& file) {
+    return script->LoadFromMemory(file.data.get(), static_cast<size_t>(file.size), name) == 0
                ? kOk
                : kReaderFailed;
   });
@@ -47,30 +35,6 @@ int CreateGraph(const std::string& name) {
 int LoadSound(const std::string& name) {
   return WithFile(name, [](const trevok::File& file) {
     return kit::sound::FromMemory(file.data.get(), file.size);
-  });
-}
-
-int LoadLuaBuffer(lua_State* state, const std::string& name) {
-  if (state == nullptr) return kNoTarget;
-  return WithFile(name, [state, &name](const trevok::File& file) {
-    // Only source is loaded: compiled chunks bypass Lua's checks and can break the game's
-    // memory, and a script is never shipped compiled.
-    if (BytesOf(file).substr(0, std::strlen(LUA_SIGNATURE)) == LUA_SIGNATURE) {
-      Log("FileLoadFuncs::LoadLuaBuffer コンパイル済みのチャンクは読み込めません。(%s)\n",
-          name.c_str());
-      // Left on the stack like any load error, for the caller to report.
-      lua_pushfstring(state, "%s: compiled chunks are not loaded", name.c_str());
-      return kLuaSyntaxError;
-    }
-    const std::string source = text::DecodeResourceText(BytesOf(file));
-    switch (luaL_loadbuffer(state, source.data(), source.size(), name.c_str())) {
-      case 0:
-        return kOk;
-      case LUA_ERRMEM:
-        return kLuaOutOfMemory;
-      default:
-        return kLuaSyntaxError;
-    }
   });
 }
 

@@ -10,7 +10,6 @@
 #include "resources/file_load_manager.h"
 
 class DataScript;
-struct lua_State;
 
 namespace FileLoadFuncs {
 
@@ -47,7 +46,5 @@ int CreateGraph(const std::string& name);
 // Makes a kit sound from the sound file `name`, as the kit's storage setting says (decoded
 // or streamed): the handle, -1 when the kit cannot read it, or a file code.
 int LoadSound(const std::string& name);
-// Loads (does not run) the Lua script `name` as a chunk named after the file.
-int LoadLuaBuffer(lua_State* state, const std::string& name);
 
 }  // namespace FileLoadFuncs

@@ -11,6 +11,11 @@
 
 class FileLoadManager {
  public:
+  // Where the game's files are, from the working folder: the data folder, the folder whose
+  // files override it, and the archive that stands for both.
+  static constexpr const char* kDataFolder = "resources/data";
+  static constexpr const char* kTestDataFolder = "resources/test_data";
+  static constexpr const char* kArchive = "resources/data.arc";
   static FileLoadManager& GetInstance();
 
   FileLoadManager();

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr const char* kList = "graph_list.csv";
 constexpr size_t kListColumns = 2;
 
 }  // namespace
@@ -24,12 +23,12 @@ GraphicManager::~GraphicManager() { Log("GraphicManagerのインスタンスが�
 
 int GraphicManager::Init() {
   CSVData rows;
-  const int reason = FileLoadFuncs::LoadCSV(&rows, kList);
+  const int reason = FileLoadFuncs::LoadCSV(&rows, GraphicManager::kList);
   if (reason != 0) {
-    Log("リストを読み込めませんでした。(reason:%d,name:%s)\n", reason, kList);
+    Log("リストを読み込めませんでした。(reason:%d,name:%s)\n", reason, GraphicManager::kList);
     return -1;
   }
-  const CSVList::Shape shape{kList, kListColumns, 0, [](const CSVList::Row& row) {
+  const CSVList::Shape shape{GraphicManager::kList, kListColumns, 0, [](const CSVList::Row& row) {
                                Log("リストの項目数が不正です。(%d/2)\n",
                                    static_cast<int>(row.size()));
                              }};

@@ -6,6 +6,7 @@
 
 class GraphicManager {
  public:
+  static constexpr const char* kList = "graph_list.csv";
   using Table = std::unordered_map<std::string, int>;
 
   static GraphicManager& GetInstance();

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr const char* kEffectList = "sound_list.csv";
-constexpr const char* kMusicList = "music_list.csv";
 constexpr const char* kNoMusic = "NULL";
 constexpr size_t kListColumns = 3;
 // A row whose volume is not a number still plays, at full volume, so the mistake is heard.
@@ -47,8 +45,8 @@ SoundManager::SoundManager() { Log("SoundManagerのインスタンスが作成�
 SoundManager::~SoundManager() { Log("SoundManagerのインスタンスが破棄されました。\n"); }
 
 int SoundManager::Init() {
-  const int effects = LoadList(ListKind::kEffects, kEffectList);
-  const int music = LoadList(ListKind::kMusic, kMusicList);
+  const int effects = LoadList(ListKind::kEffects, SoundManager::kEffectList);
+  const int music = LoadList(ListKind::kMusic, SoundManager::kMusicList);
   if (effects != 0) {
     Log("SoundManagerの初期化に失敗しました。サウンドの読み込みに失敗しました。\n");
   }

@@ -8,6 +8,8 @@
 
 class SoundManager {
  public:
+  static constexpr const char* kEffectList = "sound_list.csv";
+  static constexpr const char* kMusicList = "music_list.csv";
   static constexpr int kPlayHandleLimit = 10;
 
   static SoundManager& GetInstance();

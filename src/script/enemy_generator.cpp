@@ -1,7 +1,6 @@
 #include "script/enemy_generator.h"
 
 #include <algorithm>
-#include <boost/lexical_cast.hpp>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -17,23 +16,31 @@
 namespace {
 
 constexpr double kPi = 3.141592653589793;
-// A line is either the short form (one enemy) or the long one (copies at an interval).
-constexpr size_t kShortLine = 6;
-constexpr size_t kLongLine = 8;
-// More copies than this from one line would take the game minutes to prepare, and far more
-// than a screen can hold: such a count is a typing error.
-constexpr int kMostCopiesPerLine = 10000;
-// The same holds for a whole wave: past this many enemies its further lines are left out.
-constexpr int kMostEnemiesPerWave = 10000;
-
-// False for values that convert but that no wave can use: a direction or speed that is not a
-// finite number, a negative count or interval, too many copies, or copies so late that their
-// frame is past what a frame count can hold.
-bool InRange(const EnemyGenerator::Entry& entry) {
-  if (!std::isfinite(entry.direction) || !std::isfinite(entry.speed)) return false;
-  if (entry.count < 0 || entry.count > kMostCopiesPerLine || entry.interval < 0) return false;
-  const long long last_copy = std::max(entry.count - 1, 0);
-  return entry.spawn_frame + last_copy * entry.interval <= std::numeric_limits<int>::max();
+// Reads one line of wave `wave`; false, logged, for a line the wave leaves out.
+bool ReadLine(const std::string& wave, const DataBlock::Statement& line,
+              EnemyGenerator::Entry* entry) {
+  switch (wave_line::Read(line, entry)) {
+    case wave_line::Verdict::kTaken:
+      return true;
+    case wave_line::Verdict::kWrongFieldCount:
+      Log("生成データのパラメータ数が不正です。:GenNum=%s(%d/%d)\n", wave.c_str(),
+          static_cast<int>(line.size()), static_cast<int>(wave_line::kShortLine));
+      return false;
+    case wave_line::Verdict::kBeforeWaveStart:
+      Log("生成時間が不正です。::GenNum=%d(%s)\n", entry->spawn_frame, wave.c_str());
+      return false;
+    case wave_line::Verdict::kNotANumber:
+      Log("生成データのパラメータが不正です。:GenNum=%s(gcnt=%s,t=%s,r=%s,init_id=%s)\n",
+          wave.c_str(), line[0].c_str(), line[1].c_str(), line[2].c_str(), line[3].c_str());
+      return false;
+    case wave_line::Verdict::kOutOfRange:
+      Log("\"%s\"の生成データの値が範囲外です。:GenNum=%s(gcnt=%s,direction=%s,speed=%s,"
+          "count=%d,interval=%d)\n",
+          EnemyGenerator::kDataFile, wave.c_str(), line[0].c_str(), line[3].c_str(),
+          line[4].c_str(), entry->count, entry->interval);
+      return false;
+  }
+  return false;
 }
 
 double Radians(double degrees) { return degrees / 180.0 * kPi; }
@@ -82,12 +89,7 @@ int EnemyGenerator::LoadData() {
 
 void EnemyGenerator::LoadWave(const std::string& name, const DataBlock& block) {
   int wave = -1;
-  try {
-    wave = boost::lexical_cast<int>(name);
-  } catch (const boost::bad_lexical_cast&) {
-    wave = -1;
-  }
-  if (wave < 0) {
+  if (!wave_line::ReadWaveNumber(name, &wave)) {
     Log("生成ナンバーが不正です。:%s\n", name.c_str());
     return;
   }
@@ -97,42 +99,11 @@ void EnemyGenerator::LoadWave(const std::string& name, const DataBlock& block) {
   int line_number = 0;
   for (const DataBlock::Statement& line : block.statements()) {
     ++line_number;
-    if (line.size() != kShortLine && line.size() != kLongLine) {
-      Log("生成データのパラメータ数が不正です。:GenNum=%s(%d/%d)\n", name.c_str(),
-          static_cast<int>(line.size()), static_cast<int>(kShortLine));
-      continue;
-    }
     Entry entry;
-    try {
-      entry.spawn_frame = boost::lexical_cast<int>(line[0]);
-      if (entry.spawn_frame < 0) {
-        Log("生成時間が不正です。::GenNum=%d(%s)\n", entry.spawn_frame, name.c_str());
-        continue;
-      }
-      entry.t = boost::lexical_cast<int>(line[1]);
-      entry.r = boost::lexical_cast<int>(line[2]);
-      entry.direction = boost::lexical_cast<double>(line[3]);
-      entry.speed = boost::lexical_cast<double>(line[4]);
-      entry.init_id = line[5];
-      if (line.size() == kLongLine) {
-        entry.count = boost::lexical_cast<int>(line[6]);
-        entry.interval = boost::lexical_cast<int>(line[7]);
-      }
-    } catch (const boost::bad_lexical_cast&) {
-      Log("生成データのパラメータが不正です。:GenNum=%s(gcnt=%s,t=%s,r=%s,init_id=%s)\n",
-          name.c_str(), line[0].c_str(), line[1].c_str(), line[2].c_str(), line[3].c_str());
-      continue;
-    }
-    if (!InRange(entry)) {
-      Log("\"%s\"の生成データの値が範囲外です。:GenNum=%s(gcnt=%s,direction=%s,speed=%s,"
-          "count=%d,interval=%d)\n",
-          kDataFile, name.c_str(), line[0].c_str(), line[3].c_str(), line[4].c_str(), entry.count,
-          entry.interval);
-      continue;
-    }
-    if (enemies + entry.count > kMostEnemiesPerWave) {
+    if (!ReadLine(name, line, &entry)) continue;
+    if (enemies + entry.count > wave_line::kMostEnemiesPerWave) {
       Log("\"%s\"の生成データが多すぎます。:GenNum=%s(%d体まで) %d行目から先は読み込みません。\n",
-          kDataFile, name.c_str(), kMostEnemiesPerWave, line_number);
+          kDataFile, name.c_str(), wave_line::kMostEnemiesPerWave, line_number);
       return;
     }
     enemies += entry.count;

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "script/wave_line.h"
+
 class CharacterBase;
 class DataBlock;
 class Object;
@@ -18,16 +20,7 @@ class EnemyGenerator {
   // The states; scripts see them through Status().
   enum State : int { kGenerating = 0, kIdle = 1, kPreparing = 2, kReady = 3 };
 
-  struct Entry {
-    int spawn_frame = 0;
-    double t = 0;
-    double r = 0;
-    double direction = 0;  // degrees
-    double speed = 0;
-    int count = 1;
-    int interval = 0;
-    std::string init_id;
-  };
+  using Entry = wave_line::Entry;
   using Timetable = std::multimap<int, Entry>;
 
   static EnemyGenerator& GetInstance();

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "base/log.h"
-#include "game/game.h"
 #include "script/script_call.h"
 #include "script/script_states.h"
 

@@ -1,7 +1,6 @@
 #include "script/game_initializer.h"
 
 #include "base/log.h"
-#include "game/game.h"
 #include "script/event_manager.h"
 #include "script/script_call.h"
 #include "script/script_states.h"

@@ -22,7 +22,8 @@ struct StateClasses {
 };
 
 int CollectClasses(lua_State* state) {
-  static_cast<StateClasses*>(lua_touserdata(state, 1))->~StateClasses();
+  if (auto* classes = static_cast<StateClasses*>(lua_touserdata(state, 1)))
+    classes->~StateClasses();
   return 0;
 }
 
@@ -42,8 +43,13 @@ StateClasses* GetClasses(lua_State* state, bool create) {
   return classes;
 }
 
+// A box emptied here is left as an empty box that no longer counts as one of ours, so that
+// it is never emptied twice nor used afterwards.
 int CollectBox(lua_State* state) {
-  static_cast<Box*>(lua_touserdata(state, 1))->~Box();
+  Box* box = ToBox(state, 1);
+  if (box == nullptr) return 0;
+  box->~Box();
+  new (box) Box();
   return 0;
 }
 
@@ -57,6 +63,10 @@ int BoxesEqual(lua_State* state) {
 
 int BoxToString(lua_State* state) {
   Box* box = ToBox(state, 1);
+  if (box == nullptr) {
+    Error(state, std::string("__tostring: argument 1 must be an object of the game, got ") +
+                     luaL_typename(state, 1));
+  }
   lua_pushfstring(state, "%s: %p", box->info->name.c_str(), box->object);
   return 1;
 }
@@ -101,6 +111,13 @@ int InstanceNewIndex(lua_State* state) {
 void PushRef(lua_State* state, int ref) { lua_rawgeti(state, LUA_REGISTRYINDEX, ref); }
 
 // Gives the table on top of the stack a metatable whose __index is the table `ref`.
+// Scripts see the metatables of our boxes and classes as this, never the tables themselves:
+// a script that could take __gc or __index out of one could call them on anything.
+void HideMetatable(lua_State* state, const std::string& name) {
+  lua_pushlstring(state, name.data(), name.size());
+  lua_setfield(state, -2, "__metatable");
+}
+
 void InheritFrom(lua_State* state, int ref) {
   if (!lua_getmetatable(state, -1)) lua_newtable(state);
   PushRef(state, ref);
@@ -160,7 +177,9 @@ Box* ToBox(lua_State* state, int index) {
   lua_rawget(state, -2);
   const bool ours = lua_toboolean(state, -1) != 0;
   lua_pop(state, 2);
-  return ours ? static_cast<Box*>(data) : nullptr;
+  if (!ours) return nullptr;
+  auto* box = static_cast<Box*>(data);
+  return box->info != nullptr ? box : nullptr;
 }
 
 void* CheckObject(lua_State* state, int index, const std::type_info& type, int argument) {
@@ -210,6 +229,14 @@ std::string Label(lua_State* state) {
   label += separator != nullptr ? separator : ".";
   label += member;
   return label;
+}
+
+void NumberError(lua_State* state, int argument, const char* expected, int index) {
+  lua_pushvalue(state, index);
+  const std::string value = lua_tostring(state, -1);
+  lua_pop(state, 1);
+  Error(state, Label(state) + ": argument " + std::to_string(argument) + " must be " + expected +
+                   ", got " + value);
 }
 
 void ArgumentError(lua_State* state, int argument, const char* expected, int index) {
@@ -280,6 +307,7 @@ ClassBuilderBase::ClassBuilderBase(lua_State* state, const char* name, const std
   lua_setfield(state, -2, "__eq");
   lua_pushcfunction(state, &BoxToString);
   lua_setfield(state, -2, "__tostring");
+  HideMetatable(state, info_->name);
   info_->metatable_ref = luaL_ref(state, LUA_REGISTRYINDEX);
 }
 
@@ -295,6 +323,10 @@ void ClassBuilderBase::AddBase(const std::type_info& base, void* (*cast)(void*))
   // Methods, getters and setters the class does not have itself are the base's.
   PushRef(state_, info_->table_ref);
   InheritFrom(state_, base_info->table_ref);
+  if (lua_getmetatable(state_, -1)) {
+    HideMetatable(state_, info_->name);
+    lua_pop(state_, 1);
+  }
   PushRef(state_, info_->getters_ref);
   InheritFrom(state_, base_info->getters_ref);
   PushRef(state_, info_->setters_ref);
@@ -342,6 +374,7 @@ void ClassBuilderBase::SetConstructor(lua_CFunction constructor) {
   lua_pushstring(state_, info_->name.c_str());
   lua_pushcclosure(state_, constructor, 2);
   lua_setfield(state_, -2, "__call");
+  HideMetatable(state_, info_->name);
   lua_setmetatable(state_, -2);
   lua_pop(state_, 1);
 }

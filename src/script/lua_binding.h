@@ -12,6 +12,7 @@
 #include <lauxlib.h>
 #include <lua.h>
 
+#include <cmath>
 #include <exception>
 #include <memory>
 #include <string>
@@ -100,18 +101,29 @@ void RaiseNotedTamper();
 // string is asked, a boolean where a boolean is asked.
 template <typename T, typename = void>
 struct Arg;
+// A number no int can hold (or no number at all: NaN, infinity) is refused by name, since the
+// game would truncate it into a different value, or worse.
+[[noreturn]] void NumberError(lua_State* state, int argument, const char* expected, int index);
 template <>
 struct Arg<int> {
   static int Get(lua_State* state, int index, int n) {
     if (lua_type(state, index) != LUA_TNUMBER) ArgumentError(state, n, "number", index);
-    return static_cast<int>(lua_tointeger(state, index));
+    const lua_Number value = lua_tonumber(state, index);
+    // Whatever truncates into an int is one (fractions keep being cut toward zero).
+    if (!(value > -2147483649.0 && value < 2147483648.0)) {
+      NumberError(state, n, "a number in the int range", index);
+    }
+    return static_cast<int>(value);
   }
 };
+// Coordinates, speeds and angles: a NaN or an infinity would spread through the world.
 template <>
 struct Arg<double> {
   static double Get(lua_State* state, int index, int n) {
     if (lua_type(state, index) != LUA_TNUMBER) ArgumentError(state, n, "number", index);
-    return lua_tonumber(state, index);
+    const lua_Number value = lua_tonumber(state, index);
+    if (!std::isfinite(value)) NumberError(state, n, "a finite number", index);
+    return value;
   }
 };
 template <>

@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "script/call_observer.h"
+#include "script/script_sandbox.h"
 
 namespace script_call {
 
@@ -10,12 +11,12 @@ namespace {
 constexpr int kTracebackDepth = 20;
 
 CallObserver call_observer = nullptr;
+GamePusher game_pusher = nullptr;
 
 // The error handler: the message with the Lua stack at the fault, gathered before the stack
 // unwinds.
 int Traceback(lua_State* state) {
-  std::string text =
-      lua_isstring(state, 1) ? lua_tostring(state, 1) : "(error object is not a string)";
+  std::string text = script_sandbox::DescribeError(state, 1);
   text += "\nstack traceback:";
   lua_Debug frame;
   for (int level = 1; level <= kTracebackDepth && lua_getstack(state, level, &frame); ++level) {
@@ -65,10 +66,21 @@ void PushTraceback(lua_State* state) {
 
 }  // namespace
 
+void SetGamePusher(GamePusher push) { game_pusher = push; }
+
+bool PushArgument(lua_State* state, const std::shared_ptr<Game>& game) {
+  if (game != nullptr && game_pusher != nullptr) return game_pusher(state, game);
+  lua_pushnil(state);
+  return game == nullptr;
+}
+
 int PrepareCall(lua_State* state, const char* name) {
   PushTraceback(state);
   const int handler = lua_gettop(state);
-  lua_getglobal(state, name);
+  // Raw: a metatable a script gave the globals would run script code here, outside any
+  // protected call, where its error could not be caught.
+  lua_pushstring(state, name);
+  lua_rawget(state, LUA_GLOBALSINDEX);
   return handler;
 }
 
@@ -77,13 +89,16 @@ void SetCallObserver(CallObserver observer) { call_observer = observer; }
 void Run(lua_State* state, const char* name, int handler, int arguments) {
   const CallObserver observer = call_observer;
   if (observer != nullptr) observer(true);
-  const int status = lua_pcall(state, arguments, 1, handler);
+  int status = 0;
+  {
+    script_sandbox::Entry entry(state, name);
+    status = lua_pcall(state, arguments, 1, handler);
+  }
   if (observer != nullptr) observer(false);
   lua_binding::RaiseNotedTamper();
   if (status == 0) return;
-  const char* message = lua_tostring(state, -1);
-  Log("Luaの関数\"%s\"の実行中にエラーが発生しました。\n%s\n", name,
-      message != nullptr ? message : "");
+  const std::string message = script_sandbox::DescribeError(state, -1);
+  Log("Luaの関数\"%s\"の実行中にエラーが発生しました。\n%s\n", name, message.c_str());
   throw ScriptError(ScriptError::kRuntimeError);
 }
 

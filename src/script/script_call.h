@@ -14,6 +14,8 @@
 
 #include "script/lua_binding.h"
 
+class Game;
+
 class ScriptError : public std::runtime_error {
  public:
   static constexpr const char* kRuntimeError = "lua runtime error";
@@ -58,6 +60,12 @@ template <typename T>
 bool PushArgument(lua_State* state, const std::shared_ptr<T>& object) {
   return lua_binding::PushShared(state, object);
 }
+// The game scene sits above the script runtime, which never sees its class: the layer that
+// registers "Game" into a state also says how a game is pushed (SetGamePusher). Before that,
+// a game cannot be pushed (false, as for any unregistered class); null is still nil.
+using GamePusher = bool (*)(lua_State* state, const std::shared_ptr<Game>& game);
+void SetGamePusher(GamePusher push);
+bool PushArgument(lua_State* state, const std::shared_ptr<Game>& game);
 template <typename T>
 bool PushArgument(lua_State* state, T* object) {
   return lua_binding::PushBorrowed(state, object);

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr const char* kList = "action_list.csv";
 constexpr size_t kListColumns = 2;
 
 }  // namespace
@@ -29,22 +28,25 @@ void ActionDataAdmin::SetGraphicTable(const ActionData::GraphicTable& table) {
 int ActionDataAdmin::Init() {
   try {
     CSVData rows;
-    if (FileLoadFuncs::LoadCSV(&rows, kList) != 0) {
+    if (FileLoadFuncs::LoadCSV(&rows, ActionDataAdmin::kList) != 0) {
       Log("ActionDataAdminの初期化に失敗しました。アクションファイルリストの読み込みに失敗しました"
           "。%s\n",
-          kList);
+          ActionDataAdmin::kList);
       rows.clear();
     }
     // Rows of another length are skipped without a line.
-    CSVList::ForEachRow(rows, {kList, kListColumns, 0, nullptr}, [this](const CSVList::Row& row) {
-      if (sets_.count(row[0]) != 0) return true;  // a repeated name keeps its first set
-      auto set = std::make_unique<ActionData>();
-      set->SetGraphicTable(has_graphics_ ? &graphics_ : nullptr);
-      // A broken file still registers its set, with the actions read before the fault.
-      FileLoadFuncs::LoadActionFile(set.get(), row[1]);
-      sets_.emplace(row[0], std::move(set));
-      return true;
-    });
+    CSVList::ForEachRow(rows, {ActionDataAdmin::kList, kListColumns, 0, nullptr},
+                        [this](const CSVList::Row& row) {
+                          if (sets_.count(row[0]) != 0)
+                            return true;  // a repeated name keeps its first set
+                          auto set = std::make_unique<ActionData>();
+                          set->SetGraphicTable(has_graphics_ ? &graphics_ : nullptr);
+                          // A broken file still registers its set, with the actions read before the
+                          // fault.
+                          FileLoadFuncs::LoadActionFile(set.get(), row[1]);
+                          sets_.emplace(row[0], std::move(set));
+                          return true;
+                        });
   } catch (const std::out_of_range& e) {
     Log("ActionDataAdminの初期化に失敗しました。初期データが不足しています。(%s)\n", e.what());
     return -1;

@@ -9,6 +9,7 @@
 // Every action set by name, loaded at start-up from "action_list.csv".
 class ActionDataAdmin {
  public:
+  static constexpr const char* kList = "action_list.csv";
   static ActionDataAdmin& GetInstance();
   ActionDataAdmin();
 

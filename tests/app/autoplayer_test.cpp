@@ -1,4 +1,4 @@
-#include "app/autoplayer.h"
+#include "app/tools/autoplayer.h"
 
 #include <gtest/gtest.h>
 

@@ -8,16 +8,16 @@
 #include <utility>
 #include <vector>
 
-#include "app/frame_rate_controller.h"
-#include "app/key.h"
-#include "app/replay_session.h"
-#include "app/scene_manager.h"
+#include "app/replay/replay_session.h"
 #include "app/win_main.h"
 #include "base/log.h"
 #include "kit/input.h"
 #include "kit/sound.h"
 #include "kit/testing.h"
 #include "kit/window.h"
+#include "scene/frame_rate_controller.h"
+#include "scene/key.h"
+#include "scene/scene_manager.h"
 #include "support/scratch_dir.h"
 
 namespace {

@@ -5,19 +5,19 @@
 #include <memory>
 #include <stdexcept>
 
-#include "base/cheat_detected.h"
-#include "app/frame_rate_controller.h"
-#include "app/key.h"
-#include "base/log.h"
-#include "app/scene_manager.h"
-#include "app/screen_manager.h"
+#include "app/scenes/screen_manager.h"
 #include "app/win_main.h"
+#include "base/cheat_detected.h"
+#include "base/log.h"
 #include "kit/draw.h"
 #include "kit/screen.h"
 #include "kit/testing.h"
 #include "kit/window.h"
 #include "resources/ini_loader.h"
 #include "resources/init_datas.h"
+#include "scene/frame_rate_controller.h"
+#include "scene/key.h"
+#include "scene/scene_manager.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -155,13 +155,14 @@ TEST_F(FrameLoopTest, ScreenshotShowsTheComposedScreens) {
   options.frame_limit = 3;
   options.screenshots = {{2, "shot.png"}};
   // The scene's first frame is frame 2; drawing from Update lands in the same screens.
-  EXPECT_EQ(Run([&] {
-              screens.PushScreen();
-              kit::draw::Box(8, 8, 24, 24, kit::draw::Rgb(255, 0, 0), true);
-              screens.PushScreen();
-              kit::draw::Box(40, 8, 56, 24, kit::draw::Rgb(0, 255, 0), true);
-            },
-            options),
+  EXPECT_EQ(Run(
+                [&] {
+                  screens.PushScreen();
+                  kit::draw::Box(8, 8, 24, 24, kit::draw::Rgb(255, 0, 0), true);
+                  screens.PushScreen();
+                  kit::draw::Box(40, 8, 56, 24, kit::draw::Rgb(0, 255, 0), true);
+                },
+                options),
             0);
 
   ASSERT_EQ(kit::win::Start(), 0);

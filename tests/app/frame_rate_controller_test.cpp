@@ -1,4 +1,4 @@
-#include "app/frame_rate_controller.h"
+#include "scene/frame_rate_controller.h"
 
 #include <gtest/gtest.h>
 

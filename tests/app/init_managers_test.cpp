@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "app/app_game_host.h"
 #include "app/init_funcs.h"
-#include "app/screen_manager.h"
+#include "app/scenes/screen_manager.h"
 #include "base/log.h"
 #include "effects/effect_manager.h"
 #include "game/game.h"
@@ -110,7 +111,7 @@ TEST_F(InitManagers, ClearingEmptiesWhatAGameLeft) {
   lua_State* movers = EnemyMoverManager::GetInstance().state();
   script_call::CallGlobal<int>(movers, "CreateMover", "Lander", std::shared_ptr<Enemy>());
   auto& events = EventManager::GetInstance();
-  Game game;
+  Game game(MakeProgramGameHost());
   events.SetGame(&game);
   events.CreateEvent("Tick", 0);
   events.CreateTrigger("Never");

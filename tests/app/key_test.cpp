@@ -1,4 +1,4 @@
-#include "app/key.h"
+#include "scene/key.h"
 
 #include <gtest/gtest.h>
 
@@ -121,7 +121,7 @@ TEST_F(KeyTest, MultiBitPressNeedsAllBitsNewlyTogether) {
 TEST_F(KeyTest, UnknownLogicalKeysAreNeverHeldOrPressed) {
   kit::test::Pad(0xFFFF, 0);
   key_.Update();
-  for (int logical : {0, 14, -1, 100}) {
+  for (int logical : {0, 15, -1, 100}) {
     EXPECT_FALSE(key_.IsKeyHeld(logical)) << logical;
     EXPECT_FALSE(key_.IsKeyPressed(logical)) << logical;
   }

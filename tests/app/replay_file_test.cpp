@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "app/replay_reader.h"
-#include "app/replay_verifier.h"
-#include "app/replay_writer.h"
+#include "app/replay/replay_reader.h"
+#include "app/replay/replay_verifier.h"
+#include "app/replay/replay_writer.h"
 #include "support/scratch_dir.h"
 
 namespace {

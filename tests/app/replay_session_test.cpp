@@ -1,4 +1,4 @@
-#include "app/replay_session.h"
+#include "app/replay/replay_session.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/frame_rate_controller.h"
-#include "app/key.h"
-#include "app/scene_manager.h"
-#include "app/stage_digest.h"
+#include "app/replay/stage_digest.h"
 #include "app/win_main.h"
 #include "base/log.h"
 #include "kit/input.h"
@@ -19,6 +16,9 @@
 #include "kit/window.h"
 #include "resources/file_load_manager.h"
 #include "resources/normal_folder_loader.h"
+#include "scene/frame_rate_controller.h"
+#include "scene/key.h"
+#include "scene/scene_manager.h"
 #include "support/scratch_dir.h"
 
 namespace {

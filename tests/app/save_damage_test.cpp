@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "app/game_play_informations.h"
-#include "app/save_cipher.h"
+#include "app/save/game_play_informations.h"
+#include "app/save/save_cipher.h"
 #include "base/log.h"
 #include "support/scratch_dir.h"
 

@@ -10,8 +10,8 @@
 #include <sstream>
 #include <string>
 
-#include "app/game_play_informations.h"
-#include "app/save_cipher.h"
+#include "app/save/game_play_informations.h"
+#include "app/save/save_cipher.h"
 #include "base/cheat_detected.h"
 #include "support/scratch_dir.h"
 

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "app/game_play_informations.h"
+#include "app/save/game_play_informations.h"
 #include "base/log.h"
 #include "support/scratch_dir.h"
 

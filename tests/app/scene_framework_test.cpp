@@ -7,7 +7,7 @@
 #include "base/data_container.h"
 #include "base/log.h"
 #include "base/named_object_table.h"
-#include "app/scene_manager.h"
+#include "scene/scene_manager.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The screen stack: its set-up and failures, pushes that grow it, the end-of-frame composition,
 // and the glow as a player sees it.
-#include "app/screen_manager.h"
+#include "app/scenes/screen_manager.h"
 
 #include <gtest/gtest.h>
 

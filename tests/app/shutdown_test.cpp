@@ -3,15 +3,15 @@
 #include <functional>
 #include <memory>
 
-#include "app/frame_rate_controller.h"
-#include "app/game_play_informations.h"
 #include "app/init_funcs.h"
-#include "app/key.h"
-#include "app/scene_manager.h"
+#include "app/save/game_play_informations.h"
 #include "app/win_main.h"
 #include "base/log.h"
 #include "kit/testing.h"
 #include "kit/window.h"
+#include "scene/frame_rate_controller.h"
+#include "scene/key.h"
+#include "scene/scene_manager.h"
 #include "support/scratch_dir.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/game_play_informations.h"
+#include "app/save/game_play_informations.h"
 #include "app/win_main.h"
 #include "base/log.h"
 #include "resources/file_load_manager.h"

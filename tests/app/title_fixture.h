@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "app/key.h"
-#include "app/scene_manager.h"
 #include "base/log.h"
 #include "kit/input.h"
 #include "kit/sound.h"
@@ -22,6 +20,8 @@
 #include "resources/init_datas.h"
 #include "resources/normal_folder_loader.h"
 #include "resources/sound_manager.h"
+#include "scene/key.h"
+#include "scene/scene_manager.h"
 #include "support/kit_surface.h"
 #include "support/scratch_dir.h"
 #include "support/test_paths.h"

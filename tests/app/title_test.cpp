@@ -1,7 +1,7 @@
-#include "app/title.h"
+#include "app/scenes/title.h"
 
-#include "app/game_play_informations.h"
-#include "app/menu_items.h"
+#include "app/save/game_play_informations.h"
+#include "app/scenes/menu_items.h"
 #include "game/back_ground.h"
 #include "kit/system.h"
 #include "title_fixture.h"
@@ -67,6 +67,20 @@ TEST_F(TitleTest, PromptFlashesSlidesTheMenuInAndABringsThePromptBack) {
   Wait(kTimedStateUpdates);
   EXPECT_EQ(title_->state(), Title::kPrompt);
   EXPECT_TRUE(SoundManager::GetInstance().IsCurrentMusic("Title"));
+}
+
+// Escape goes back as A does, in the menu and on the play records; at the prompt, where there
+// is nothing to go back to, it starts nothing.
+TEST_F(TitleTest, EscapeGoesBackFromTheMenu) {
+  BindKeyToPad(kPadButton9, kEscape);
+  Start();
+  Press({kEscape});
+  Wait(2);
+  EXPECT_EQ(title_->state(), Title::kPrompt);
+  OpenMenu();
+  Press({kEscape});
+  EXPECT_EQ(title_->state(), Title::kMenuOut);
+  EXPECT_EQ(Played("Cancel"), 1);
 }
 
 TEST_F(TitleTest, CursorWrapsBothWaysAndTheVersionShowsOnItsRow) {
@@ -177,7 +191,7 @@ TEST_F(TitleTest, TheMenuSlidesInFromTheLeftAndTheNumbersDropFromAbove) {
   Wait(1);  // the first drawing of the slide
   ASSERT_EQ(title_->state(), Title::kMenuIn);
   auto arrow = TextsDrawn("⇒");
-  auto high = TextsDrawn("HighScore 1234");
+  auto high = TextsDrawn("HIGH SCORE 1234");
   ASSERT_EQ(arrow.size(), 1u);
   ASSERT_EQ(high.size(), 1u);
   EXPECT_NEAR(arrow[0].args[0], 70 - 250, 1);
@@ -190,7 +204,7 @@ TEST_F(TitleTest, TheMenuSlidesInFromTheLeftAndTheNumbersDropFromAbove) {
   Wait(1);
   ASSERT_EQ(title_->state(), Title::kMenu);
   arrow = TextsDrawn("⇒");
-  high = TextsDrawn("HighScore 1234");
+  high = TextsDrawn("HIGH SCORE 1234");
   const auto points = TextsDrawn("GamePoint 56");
   ASSERT_EQ(arrow.size(), 1u);
   ASSERT_EQ(points.size(), 1u);

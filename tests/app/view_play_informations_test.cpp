@@ -1,10 +1,10 @@
-#include "app/view_play_informations.h"
+#include "app/scenes/view_play_informations.h"
 
 #include <set>
 
-#include "app/frame_rate_controller.h"
-#include "app/game_play_informations.h"
+#include "app/save/game_play_informations.h"
 #include "game/back_ground.h"
+#include "scene/frame_rate_controller.h"
 #include "title_fixture.h"
 
 namespace {

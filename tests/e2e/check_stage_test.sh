@@ -2,19 +2,9 @@
 # The stage checker on the shipped stage: no problems, exit code 0, the verdict on standard
 # output and in the log; and on a copy with one broken file: the file and line, exit code 1.
 # Usage: check_stage_test.sh PATH/TO/velmora REPOSITORY_ROOT
-set -u
-game="$1"
-root="$2"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+. "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
 
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-
-mkdir -p "$work/shipped/resources"
-cp "$root/velmora.ini" "$work/shipped/"
-ln -s "$root/resources/data" "$work/shipped/resources/data"
-mkdir "$work/shipped/resources/test_data"
+stage_folder "$work/shipped"
 out="$(cd "$work/shipped" && "$game" --check-stage)"
 code=$?
 [ "$code" -eq 0 ] || fail "shipped stage: exit code $code, report:"$'\n'"$out"
@@ -32,5 +22,4 @@ echo "$out" | grep -qF "EnemyGenData.das:$lines: enemy \"NoSuchEnemy\" is not in
   fail "broken stage report lacks the line: $out"
 echo "$out" | grep -qF "check-stage: 1 problem" || fail "broken stage count: $out"
 
-[ "$failures" -eq 0 ] && echo "check_stage_test: all passed"
-exit $((failures > 0))
+finish "check_stage_test: all passed"

@@ -2,24 +2,11 @@
 # Damaged settings and data given to the real program and its contact-sheet tool: each ends
 # with a line that says what is wrong, never with a crash.
 # Usage: hostile_input_test.sh PATH/TO/velmora REPOSITORY_ROOT
-set -u
-game="$1"
-root="$2"
+. "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
 sheet_tool="$(dirname "$game")/tools/velmora-contact-sheet"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-expect_log() { grep -qF -- "$2" "$1" || fail "log lacks: $2"; }
-
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-export VELMORA_HEADLESS=1
-game_folder() {
-  mkdir -p "$1"
-  ln -s "$root/resources" "$1/resources"
-}
 
 # 1. A folder where the settings file should be: the start-up fails as without settings.
-game_folder "$work/folder_ini"
+resources_folder "$work/folder_ini"
 mkdir "$work/folder_ini/velmora.ini"
 (cd "$work/folder_ini" && "$game" --headless --frames 10)
 code=$?
@@ -31,7 +18,7 @@ expect_log "$work/folder_ini/game_log.txt" '初期化に失敗しました。(-1
 for size in 46341x46341 65536x32768; do
   width="${size%x*}"
   height="${size#*x}"
-  game_folder "$work/size_$size"
+  resources_folder "$work/size_$size"
   sed -e "s/^DrawWidth = .*/DrawWidth = $width/" -e "s/^DrawHeight = .*/DrawHeight = $height/" \
     "$root/velmora.ini" >"$work/size_$size/velmora.ini"
   (cd "$work/size_$size" && "$game" --headless --frames 10)
@@ -55,8 +42,4 @@ code=$?
 [ "$code" -eq 0 ] || fail "contact sheet exit code $code"
 [ "$(head -c 4 "$work/sheet.png" | tail -c 3)" = "PNG" ] || fail "no contact sheet PNG"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failed"
-  exit 1
-fi
-echo "hostile input: all runs behaved"
+finish "hostile input: all runs behaved"

@@ -3,16 +3,8 @@
 # player's files under scratch XDG folders (and, without them, under a scratch home), while the
 # source tree's working folder rule stays as it was.
 # Usage: install_test.sh PATH/TO/velmora REPOSITORY_ROOT
-set -u
-game="$1"
-root="$2"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+. "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
 expect_file() { [ -s "$1" ] || fail "missing or empty: $1"; }
-
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-export VELMORA_HEADLESS=1
 prefix="$work/prefix"
 
 cmake --install "$(dirname "$game")" --prefix "$prefix" >"$work/install.txt" 2>&1 ||
@@ -59,17 +51,11 @@ expect_file "$work/home/.config/velmora/velmora.ini"
 expect_file "$work/home/.local/share/velmora/game_log.txt"
 
 # 4. The program in the build tree keeps to its working folder.
-mkdir -p "$work/tree"
-cp "$root/velmora.ini" "$work/tree/"
-ln -s "$root/resources" "$work/tree/resources"
+game_folder "$work/tree"
 (cd "$work/tree" && XDG_CONFIG_HOME="$work/config2" XDG_DATA_HOME="$work/data2" \
   "$game" --headless --unpaced --frames 5)
 expect_file "$work/tree/game_log.txt"
 expect_file "$work/tree/save_data.sav"
 [ ! -e "$work/config2" ] && [ ! -e "$work/data2" ] || fail "the build tree's game used XDG"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failure(s)"
-  exit 1
-fi
-echo "install: all checks passed"
+finish "install: all checks passed"

@@ -3,23 +3,14 @@
 # plays every wave, takes no continue, and the program ends by itself back at the title with
 # the summary line. It plays on a small drawing surface: play does not depend on its size, the
 # run's speed does. Usage: playthrough_autoplay_test.sh PATH/TO/velmora REPOSITORY_ROOT
-set -u
-game="$1"
-root="$2"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-# Lines that report a fault of a script or of the stage's data.
-errors="エラー\|失敗\|lua runtime error\|failed:\|\.lua: \|存在しません"
+. "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
+stage_folder "$work"
+small_settings "$work"
 
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-export VELMORA_HEADLESS=1
-mkdir -p "$work/resources/test_data"
-sed -e 's/^\(Screen\|Draw\)Width = .*/\1Width = 160/' \
-  -e 's/^\(Screen\|Draw\)Height = .*/\1Height = 120/' "$root/velmora.ini" >"$work/velmora.ini"
-ln -s "$root/resources/data" "$work/resources/data"
-
-(cd "$work" && "$game" --headless --unpaced --autoplay --seed 11 --frames 200000)
+# The built-in player does not win every game: on about one seed in four it loses a wave and
+# takes the continue. The seed is one on which it wins outright; a change of the stage's flow
+# (what the player must press, when the waves start) may call for another.
+(cd "$work" && "$game" --headless --unpaced --autoplay --seed 5 --frames 200000)
 code=$?
 log="$work/game_log.txt"
 [ "$code" -eq 0 ] || fail "exit code $code"
@@ -28,16 +19,13 @@ grep -qE "^autoplay: cleared frame [0-9]+ score [0-9]+$" "$log" ||
 [ "$(grep -m1 "シーンを切り替えました:" "$log")" = "シーンを切り替えました:Title" ] ||
   fail "did not start at the title"
 grep -qF -- "--stage" "$log" && fail "skipped the title"
-[ "$(grep -c "GameInitializer ゲームシーンを初期化しました。" "$log")" -eq 1 ] || fail "continued"
-waves=$(grep -c "EnemyGenerator 敵の生成を開始しました。" "$log")
+[ "$(count_log "$log" "GameInitializer ゲームシーンを初期化しました。")" -eq 1 ] || fail "continued"
+waves=$(count_log "$log" "EnemyGenerator 敵の生成を開始しました。")
 [ "$waves" -eq 10 ] || fail "$waves waves started, not 10"
 grep -qF "ゲームループを通常終了します。" "$log" || fail "did not end normally"
-grep -q "$errors" "$log" && fail "errors in the log: $(grep "$errors" "$log" | head -3)"
-saved="$("$(dirname "$game")/tools/velmora-save" "$work/save_data.sav")" || fail "no readable save"
-for value in "clear_count 1" "no_continue_clear_count 1" "game_over_count 0"; do
-  echo "$saved" | grep -qx "$value" || fail "the save lacks \"$value\""
-done
+expect_clean_log "$log" "$stage_faults" "errors in the log"
+read_save "$work/save_data.sav"
+expect_saved "clear_count 1" "no_continue_clear_count 1" "game_over_count 0"
 grep "^autoplay:" "$log"
 
-[ "$failures" -eq 0 ] && echo "playthrough_autoplay_test: all passed"
-exit $((failures > 0))
+finish "playthrough_autoplay_test: all passed"

@@ -3,21 +3,7 @@
 # script is recorded, played back in a fresh folder with the same log and check values, and
 # caught when one input bit of its recording is changed; malformed replays stop the start.
 # Usage: replay_test.sh PATH/TO/velmora REPOSITORY_ROOT
-set -u
-game="$1"
-root="$2"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-expect_log() { grep -qF -- "$2" "$1" || fail "$1 lacks: $2"; }
-
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-export VELMORA_HEADLESS=1
-game_folder() {
-  mkdir -p "$1"
-  cp "$root/velmora.ini" "$1/"
-  ln -s "$root/resources" "$1/resources"
-}
+. "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
 # The log without the start date, which differs from run to run.
 log_of() { grep -v '^起動日時 > ' "$1/game_log.txt" | grep -v '^リプレイの検証:'; }
 checks_of() { grep '^check ' "$1"; }
@@ -98,8 +84,4 @@ bad empty.rep '' 'empty.rep:1: not a replay'
 grep -qF "velmora: missing.rep: cannot open the replay" "$work/bad/stderr.txt" ||
   fail "missing replay: $(cat "$work/bad/stderr.txt")"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failed"
-  exit 1
-fi
-echo "replay: all runs behaved"
+finish "replay: all runs behaved"

@@ -3,10 +3,7 @@
 # game starts at the lost wave with half the score and the experience carried, and its clear
 # is not doubled.
 # Usage: results_continue_test.sh PATH/TO/velmora REPOSITORY_ROOT
-set -u
-game="$1"
-root="$2"
-. "$root/tests/e2e/results_lib.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/results_lib.sh"
 
 play continue
 # 2520 after wave 1, halved to 1260 by the continue, 180 for wave 2 again, no doubling.
@@ -20,8 +17,6 @@ after=$(grep "^check [0-9]* \(score\|player_exp\) " "$replays/continue.rep" |
   awk '$3 == "score" && $4 == 1260 { frame = $2 } $3 == "player_exp" && $2 == frame { print $4; exit }')
 [ -n "$before" ] && [ "$before" -gt 0 ] && [ "$before" = "$after" ] ||
   fail "experience before the continue $before, after it $after"
-for value in "high_score 1440" "game_points 1440" "game_over_count 1" "continue_count 1" \
-  "clear_count 1" "no_continue_clear_count 0"; do
-  echo "$saved" | grep -qx "$value" || fail "save: wanted $value, has $(saved_value "${value% *}")"
-done
-finish results_continue
+expect_saved "high_score 1440" "game_points 1440" "game_over_count 1" "continue_count 1" \
+  "clear_count 1" "no_continue_clear_count 0"
+finish "results_continue: all passed"

@@ -2,19 +2,9 @@
 # The save file across runs of the real program: a first start, a second start that reads the
 # save, and a damaged save that stops the start-up and is left as it was.
 # Usage: save_data_test.sh PATH/TO/velmora REPOSITORY_ROOT
-set -u
-game="$1"
-root="$2"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-expect_log() { grep -qF -- "$2" "$1" || fail "log lacks: $2"; }
-
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-export VELMORA_HEADLESS=1
-cd "$work"
-cp "$root/velmora.ini" .
-ln -s "$root/resources" resources
+. "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
+game_folder "$work"
+cd "$work" || exit 1
 
 "$game" --headless --unpaced --frames 5 || fail "first run exit code $?"
 expect_log game_log.txt "セーブデータが存在しないため初回起動とします。"
@@ -47,8 +37,4 @@ expect_log game_log.txt "初期化に失敗しました。(-5)"
 expect_log game_log.txt "$work/save_data.sav\"を読み込めません。ファイルはそのまま残してあります。最初から始めるには、このファイルを別の場所へ移してください。"
 cmp -s save_data.sav damaged.copy || fail "the damaged save was overwritten"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failed"
-  exit 1
-fi
-echo "save data: all runs behaved"
+finish "save data: all runs behaved"

@@ -3,44 +3,10 @@
 # start-up and the shutdown step by step in their order, broken settings, data and saves that
 # stop the start-up each with its code, and the command line's own answers.
 # Usage: startup_test.sh PATH/TO/velmora REPOSITORY_ROOT
-set -u
-game="$1"
-root="$2"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-expect_log() {  # expect_log FILE TEXT
-  grep -qF -- "$2" "$1" || fail "log lacks: $2"
-}
-
-save_reader="$(dirname "$game")/tools/velmora-save"
-# expect_in_order FILE LINE...: each LINE begins a line of FILE, below the one before it.
-expect_in_order() {
-  local file="$1"
-  shift
-  local after=0 at text
-  for text in "$@"; do
-    at=$(awk -v after="$after" -v text="$text" \
-      'NR > after && index($0, text) == 1 { print NR; exit }' "$file")
-    if [ -z "$at" ]; then
-      fail "$file: no line \"$text\" after line $after"
-      return
-    fi
-    after=$at
-  done
-}
-
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-export VELMORA_HEADLESS=1
-# A working folder of the game: its own settings, the repository's resources.
-game_folder() {
-  mkdir -p "$1"
-  ln -s "$root/resources" "$1/resources"
-}
+. "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
 
 # 1. A normal run with the shipped settings ends by itself with code 0.
 game_folder "$work/normal"
-cp "$root/velmora.ini" "$work/normal/"
 (cd "$work/normal" && "$game" --headless --frames 120 --screenshot 60:shot.png)
 code=$?
 [ "$code" -eq 0 ] || fail "normal run exit code $code"
@@ -77,17 +43,16 @@ expect_in_order "$log" "起動日時 > " "バージョン > 1.1.0" \
   "SceneManagerのインスタンスが作成されました。" "SceneManagerが初期化されました。" \
   "シーンを切り替えました:Title" "ゲームループを通常終了します。" "SoundManagerの終了処理が実行されました。" \
   "セーブデータを保存しました。" "SceneManagerのインスタンスが破棄されました。"
-grep -q "失敗\|エラー" "$log" && fail "a failure in the normal run: $(grep "失敗\|エラー" "$log" | head -3)"
+expect_clean_log "$log" "失敗\|エラー" "a failure in the normal run"
 # The first start is stamped with the time the log gives, and counted once.
-saved="$("$save_reader" "$work/normal/save_data.sav")" || fail "the save cannot be read"
+read_save "$work/normal/save_data.sav"
 started="$(sed -n 's/^起動日時 > //p' "$log")"
-stamp="$(echo "$saved" | sed -n 's/^first_start //p' | awk -F'[/ :]' '{ printf "%d/%d/%d %d:%d:%d", $1, $2, $3, $4, $5, $6 }')"
+stamp="$(saved_value first_start | awk -F'[/ :]' '{ printf "%d/%d/%d %d:%d:%d", $1, $2, $3, $4, $5, $6 }')"
 [ "$stamp" = "$started" ] || fail "first start $stamp, the log says $started"
-echo "$saved" | grep -qx "start_count 1" || fail "start count: $(echo "$saved" | grep start_count)"
-echo "$saved" | grep -qx "total_frames 120" || fail "frames: $(echo "$saved" | grep total_frames)"
+expect_saved "start_count 1" "total_frames 120"
 
 # 2. A scaled window: the surface is stretched to the screen size.
-game_folder "$work/scaled"
+resources_folder "$work/scaled"
 sed -e 's/^ScreenWidth = 800/ScreenWidth = 1200/' -e 's/^DrawMode = BILINEAR/DrawMode = 2/' \
   "$root/velmora.ini" >"$work/scaled/velmora.ini"
 (cd "$work/scaled" && "$game" --headless --unpaced --frames 3)
@@ -111,7 +76,7 @@ for line in 'INILoader::LoadINI "velmora.ini"を開けませんでした。' \
 done
 
 # 4. A value that is not a number, and a missing key.
-game_folder "$work/bad"
+resources_folder "$work/bad"
 sed -e 's/^ColorBitNum = 32/ColorBitNum = 3 2x/' "$root/velmora.ini" >"$work/bad/velmora.ini"
 (cd "$work/bad" && "$game" --headless --frames 10)
 code=$?
@@ -125,7 +90,7 @@ code=$?
 expect_log "$work/bad/game_log.txt" '初期データが不足しています。(キー"BackGroundProgress"がありません。)'
 
 # 5. Settings that name no valid file mode stop the start-up in the file-system step.
-game_folder "$work/mode"
+resources_folder "$work/mode"
 sed -e 's/^FileMode = 0/FileMode = 2/' "$root/velmora.ini" >"$work/mode/velmora.ini"
 (cd "$work/mode" && "$game" --headless --frames 10)
 code=$?
@@ -141,14 +106,9 @@ expect_log "$work/mode/game_log.txt" "iniファイルにSystem->FileModeが設�
 # 6. Each later step that fails stops the start-up with its code, its own lines, the error box,
 #    and a shutdown that still saves (a save that could not be read is left as it was).
 box='[message box] 初期化エラー: 初期化に失敗しました。アプリケーションを終了します。'
-broken_folder() {  # broken_folder DIR: the shipped settings and data, an override folder
-  mkdir -p "$1/resources/test_data"
-  cp "$root/velmora.ini" "$1/"
-  ln -s "$root/resources/data" "$1/resources/data"
-}
-broken_folder "$work/managers"
+stage_folder "$work/managers"
 printf 'function Process(\n' >"$work/managers/resources/test_data/event_def.lua"
-broken_folder "$work/music_mode"
+stage_folder "$work/music_mode"
 grep -v '^MusicLoadMode' "$root/velmora.ini" >"$work/music_mode/velmora.ini"
 # The shipped data without its picture list.
 mkdir -p "$work/pictures/resources/test_data" "$work/pictures/resources/data/lists"
@@ -158,7 +118,7 @@ for entry in "$root/resources/data/"* "$root/resources/data/lists/"*; do
   case "$relative" in lists | lists/graph_list.csv) continue ;; esac
   ln -s "$entry" "$work/pictures/resources/data/$relative"
 done
-broken_folder "$work/save"
+stage_folder "$work/save"
 printf 'not a save' >"$work/save/save_data.sav"
 while IFS='|' read -r name code lines; do
   (cd "$work/$name" && "$game" --headless --unpaced --frames 10 </dev/null)
@@ -193,8 +153,4 @@ code=$?
 [ "$code" -eq 2 ] || fail "unknown option exit code $code"
 [ ! -e game_log.txt ] || fail "the command line wrote a log"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failed"
-  exit 1
-fi
-echo "startup: all runs behaved"
+finish "startup: all runs behaved"

@@ -3,22 +3,9 @@
 # the cursor wrapping both ways, the version, the play records and back to the same row, and
 # the quit row ending the run normally with the statistics saved.
 # Usage: title_test.sh PATH/TO/velmora REPOSITORY_ROOT
-set -u
-game="$1"
-root="$2"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-expect_log() { grep -qF -- "$2" "$1" || fail "$1 lacks: $2"; }
-count_log() { grep -cF -- "$2" "$1"; }
-
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-export VELMORA_HEADLESS=1
-cd "$work"
-cp "$root/velmora.ini" .
-mkdir resources
-ln -s "$root/resources/data" resources/data
-mkdir resources/test_data
+. "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
+stage_folder "$work"
+cd "$work" || exit 1
 
 # A first run writes the save the title run then reads and writes back.
 "$game" --headless --unpaced --frames 5 || fail "first run exit code $?"
@@ -41,16 +28,13 @@ grep -qF "シーンを切り替えました:Game" "$log" && fail "a game started
 expect_log "$log" "ゲームループを通常終了します。"
 expect_log "$log" "セーブデータを読み込みました。"
 expect_log "$log" "セーブデータを保存しました。"
-grep -q "エラー" "$log" && fail "errors in the log: $(grep "エラー" "$log" | head -3)"
+expect_clean_log "$log" "エラー" "errors in the log"
 for shot in prompt menu version records back; do
   [ -s "$shot.png" ] || fail "no screenshot $shot.png"
 done
 [ -e late.png ] && fail "the run went on after the quit row"
 cmp -s save_data.sav before.sav && fail "the save was not written anew (start count)"
 # Keep the pictures for a look when asked to.
-if [ -n "${VELMORA_TITLE_SHOTS:-}" ]; then
-  mkdir -p "$VELMORA_TITLE_SHOTS" && cp ./*.png "$VELMORA_TITLE_SHOTS/"
-fi
+keep_shots "${VELMORA_TITLE_SHOTS:-}" "$work"
 
-[ "$failures" -eq 0 ] && echo "title_test: all passed"
-exit $((failures > 0))
+finish "title_test: all passed"

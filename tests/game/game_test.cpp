@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "app/key.h"
 #include "base/check_values.h"
 #include "game/back_ground.h"
 #include "game/game_screen_effect.h"
 #include "game/information_area.h"
 #include "game_fixture.h"
 #include "kit/window.h"
+#include "scene/key.h"
 #include "script/enemy_generator.h"
 #include "world/character.h"
 #include "world/character_controller.h"

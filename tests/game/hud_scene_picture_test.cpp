@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/screen_manager.h"
+#include "app/scenes/screen_manager.h"
 #include "game/back_ground.h"
 #include "game/camera2d.h"
 #include "game/camera_controller.h"

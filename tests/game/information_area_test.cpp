@@ -1,5 +1,6 @@
 #include "game/information_area.h"
 
+#include <map>
 #include <memory>
 
 #include "hud_fixture.h"
@@ -177,3 +178,70 @@ TEST_F(Hud, MissingFramePictureAddsNoMeter) {
 }
 
 }  // namespace
+
+namespace {
+
+// The texts drawn, each with where it stands.
+std::map<std::string, std::pair<int, int>> TextPlaces(
+    const std::vector<kit::test::DrawCall>& calls) {
+  std::map<std::string, std::pair<int, int>> places;
+  for (const auto& call : calls) {
+    if (call.kind == "text") places[call.text] = {int(call.args[0]), int(call.args[1])};
+  }
+  return places;
+}
+
+}  // namespace
+
+// The meter writes out what its bars show, under its frame: the level, the hit points and the
+// progress through the level; the top line steps down below a window opened at the top.
+TEST_F(Hud, MeterIsLabelledAndTheTopLineGivesWayToTopWindows) {
+  Load({{"player_meter_frame.png", FrameWithWindows()}});
+  InformationArea hud(kWidth, kHeight);
+  ASSERT_EQ(hud.Init(0), 0);
+  auto player = MakePlayer(100);
+  ASSERT_EQ(hud.AddPlayer("Player", "NULL", player), 0);
+  ASSERT_EQ(hud.SetCurrentPlayer("Player"), 0);
+  player->set_hp(80);
+  player->AddExp(300);  // half way through level 1 (600 points)
+  hud.RefreshCurrent();
+  for (int top : {0, 26, 96}) {
+    SCOPED_TRACE(top);
+    hud.set_top(top);
+    const auto places = TextPlaces(Record([&] { hud.Draw(); }));
+    ASSERT_EQ(places.count("SCORE:0"), 1u);
+    EXPECT_EQ(places.at("SCORE:0").second, top + 4);
+    EXPECT_EQ(places.at("HIGH SCORE:0").second, top + 4);
+    for (const char* label : {"Lv 1", "HP 80/100", "EXP 50%"}) {
+      ASSERT_EQ(places.count(label), 1u) << label;
+      EXPECT_GE(places.at(label).second, 150 + 70) << label << " is under the 70-pixel frame";
+      EXPECT_EQ(places.at(label).first, 16) << label;
+    }
+    // Every piece drawn is within what the HUD reports, and nothing reaches above the top.
+    for (const ScreenRect& part : hud.drawn()) EXPECT_GE(part.y, top);
+  }
+}
+
+// A boss's gauge shows its health while it is on the field and goes with it.
+TEST_F(Hud, BossGaugeFollowsTheBossAndGoesWithIt) {
+  Load();
+  InformationArea hud(kWidth, kHeight);
+  ASSERT_EQ(hud.Init(0), 0);
+  auto boxes = [&] {
+    std::vector<kit::test::DrawCall> filled;
+    for (const auto& call : Record([&] { hud.Draw(); })) {
+      if (call.kind == "box" && call.color == 0xFF3C1E) filled.push_back(call);
+    }
+    return filled;
+  };
+  EXPECT_TRUE(boxes().empty());
+  EXPECT_FALSE(hud.boss_shown());
+  hud.SetBoss(300, 1200);
+  const auto quarter = boxes();
+  ASSERT_EQ(quarter.size(), 1u);
+  EXPECT_EQ(quarter[0].args[2] - quarter[0].args[0], 80) << "a quarter of a 320-pixel gauge";
+  EXPECT_EQ(TextPlaces(Record([&] { hud.Draw(); })).count("BOSS"), 1u);
+  hud.SetBoss(0, 0);
+  EXPECT_TRUE(boxes().empty());
+  EXPECT_EQ(hud.drawn().size(), 2u) << "the top line only";
+}

@@ -125,3 +125,32 @@ TEST_F(Banner, RestingTextIsSeenInTheMiddleOfTheBand) {
 }
 
 }  // namespace
+
+// Cut to the columns beside the HUD's meter, slices enter and leave at the band's edges and are
+// never drawn outside it; what was drawn is reported for the screen's layout check.
+TEST_F(Banner, SlicesCutToTheVisibleColumnsNeverLeaveThem) {
+  banner_.visible_left = 100;
+  banner_.visible_width = kWidth - 200;
+  banner_.Start();
+  bool seen_whole_rest = false;
+  for (int count = 0; count <= 100; ++count) {
+    SCOPED_TRACE(count);
+    banner_.count = count;
+    const auto calls = Slices();
+    const ScreenRect& drawn = banner_.drawn();
+    EXPECT_EQ(calls.empty(), drawn.Empty());
+    for (const auto& call : calls) {
+      const int x = static_cast<int>(call.args[0]);
+      const int width = static_cast<int>(call.args[4]);
+      const int slice = static_cast<int>(call.args[3]) / 9;
+      EXPECT_GE(x, 100);
+      EXPECT_LE(x + width, kWidth - 100);
+      EXPECT_EQ(call.args[2], x - banner_.SliceLeft(slice, count)) << "the picture moves along";
+      EXPECT_TRUE(drawn.Overlaps({x, static_cast<int>(call.args[1]), width, 9}));
+      EXPECT_GE(x, drawn.x);
+      EXPECT_LE(x + width, drawn.x + drawn.width);
+    }
+    if (calls.size() == 10u && drawn.width == banner_.text_width()) seen_whole_rest = true;
+  }
+  EXPECT_TRUE(seen_whole_rest) << "at rest the whole text is seen";
+}

@@ -2,8 +2,8 @@
 // halving of a continue, the doubling of a clear without one, and when the high score moves.
 #include <cstdint>
 
-#include "app/key.h"
 #include "game/game_fixture.h"
+#include "scene/key.h"
 #include "world/wave_counters.h"
 
 namespace game_test {

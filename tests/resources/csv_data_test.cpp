@@ -60,4 +60,17 @@ TEST(CSVReader, ReadingAgainReplacesTheRows) {
   EXPECT_EQ(table, (CSVData{{"d"}}));
 }
 
+// A row keeps the line it stands on, blank lines and stray carriage returns counted as the
+// author's editor counts them, and the table keeps the file's name.
+TEST(CSVReader, RowsKeepTheirLines) {
+  CSVData table;
+  const std::string bytes = "a\r\n\n\r\nb,c\rd\n\n\ne";
+  ASSERT_EQ(ReadCSV(table, bytes.data(), bytes.size(), "list.csv"), 0);
+  ASSERT_EQ(table, (CSVData{{"a"}, {"b", "cd"}, {"e"}}));
+  EXPECT_EQ(table[0].line, 1);
+  EXPECT_EQ(table[1].line, 4);
+  EXPECT_EQ(table[2].line, 7);
+  EXPECT_EQ(table.file, "list.csv");
+}
+
 }  // namespace

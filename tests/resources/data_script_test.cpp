@@ -162,4 +162,50 @@ TEST(DataScript, StandardStructure) {
   EXPECT_EQ(script.GetStandardBlock("blk"), nullptr);
 }
 
+// Every statement and block keeps the line it came from, however the text was stripped: the
+// line of a statement's first character other than a space, of a block's opening brace.
+TEST(DataScript, StatementsAndBlocksKeepTheirLines) {
+  const std::string text =
+      "//waves\r\n"
+      "1{\r\n"
+      "\t0,90;  // first\r\n"
+      "\t30,\r\n"
+      "\t 60;\r\n"
+      "}\r\n"
+      "\r\n"
+      "2{5;}x{\r\n";
+  DataScript script;
+  ASSERT_EQ(script.LoadFromMemory(text.data(), text.size(), "waves.das"), 0);
+  EXPECT_EQ(script.file(), "waves.das");
+  auto wave = script.GetRoot()->GetChild("1");
+  EXPECT_EQ(wave->line(), 2);
+  ASSERT_EQ(wave->statements().size(), 2u);
+  EXPECT_EQ(wave->statements()[0].line, 3);
+  EXPECT_EQ(wave->statements()[1].line, 4) << "a statement over two lines starts on the first";
+  EXPECT_EQ(script.GetRoot()->GetChild("2")->statements()[0].line, 8);
+  EXPECT_EQ(script.unclosed_blocks(), (std::vector<int>{8})) << "x is dropped";
+
+  ScratchDir scratch;
+  scratch.Write("waves.das", text);
+  ASSERT_EQ(script.LoadFromFile("waves.das"), 0);
+  EXPECT_EQ(script.file(), "waves.das");
+  // In a file "// first" is no comment: it starts the next statement, on line 3.
+  wave = script.GetRoot()->GetChild("1");
+  EXPECT_EQ(wave->line(), 2);
+  EXPECT_EQ(wave->statements()[0].line, 3);
+  EXPECT_EQ(wave->statements()[1].line, 3);
+  EXPECT_EQ(script.unclosed_blocks(), (std::vector<int>{8}));
+}
+
+TEST(DataScript, AStrayBraceSaysWhereItStands) {
+  const std::string text = "1{0;}\n\n2{1;}}\n";
+  DataScript script;
+  try {
+    script.LoadFromMemory(text.data(), text.size());
+    ADD_FAILURE();
+  } catch (const DataScript::BraceError& e) {
+    EXPECT_EQ(e.line(), 3);
+  }
+}
+
 }  // namespace

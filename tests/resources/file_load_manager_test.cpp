@@ -14,6 +14,7 @@
 #include "resources/data_script.h"
 #include "resources/file_load_funcs.h"
 #include "resources/normal_folder_loader.h"
+#include "script/lua_file_load.h"
 #include "support/scratch_dir.h"
 
 namespace fs = std::filesystem;

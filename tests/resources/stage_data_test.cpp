@@ -177,28 +177,27 @@ TEST_F(ShippedData, MessagesLoadWithBothSpeakersAndTheirFaces) {
   ExpectQuiet(log);
 }
 
-// Every talk the events open plays through without a missing speaker or face, and closes by
-// itself: nobody who leaves the keys alone is stuck in a story talk. Only the two endings, once
-// the stage is won, wait for a push on their last page.
-TEST_F(ShippedData, EveryTalkOfTheEventsPlaysToItsEndWithoutAKey) {
+// Every story talk the events open plays through without a missing speaker or face, but only
+// page by page: it waits for the decide key at each page's end, so a player who reads slowly
+// is never hurried. The radio calls of the waves, which come while the fight goes on, close by
+// themselves.
+TEST_F(ShippedData, StoryTalksWaitForDecideAndRadioCallsCloseByThemselves) {
   LoadMessages();
   logging::Capture log;
-  for (const char* ending : {"ClearMessage", "OrbitClearMessage"}) {
-    SCOPED_TRACE(ending);
-    messages_->Reset();
-    EXPECT_EQ(PlayTalk(EventConstant(ending), {}), -1);
-    messages_->Reset();
-    EXPECT_GT(PlayTalk(EventConstant(ending), {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, kDecide}), 0);
-  }
-  std::vector<int> talks = {EventConstant("OpeningMessage"), EventConstant("BossMessage")};
-  for (int wave = 1; wave <= EventConstant("LastWave"); ++wave) {
-    talks.push_back(EventConstant("WaveMessageBase") + wave);
-  }
-  for (int wave : {1, 2, 5, 6, 8}) talks.push_back(EventConstant("StoryMessageBase") + wave);
-  for (int talk : talks) {
+  std::vector<int> stories = {EventConstant("OpeningMessage"), EventConstant("BossMessage"),
+                              EventConstant("ClearMessage"), EventConstant("OrbitClearMessage")};
+  for (int wave : {1, 2, 5, 6, 8}) stories.push_back(EventConstant("StoryMessageBase") + wave);
+  for (int talk : stories) {
     SCOPED_TRACE(talk);
     messages_->Reset();
-    EXPECT_GT(PlayTalk(talk, {}), 0);
+    EXPECT_EQ(PlayTalk(talk, {}), -1) << "turned a page by itself";
+    messages_->Reset();
+    EXPECT_GT(PlayTalk(talk, {kDecide}), 0);
+  }
+  for (int wave = 1; wave <= EventConstant("LastWave"); ++wave) {
+    SCOPED_TRACE(wave);
+    messages_->Reset();
+    EXPECT_GT(PlayTalk(EventConstant("WaveMessageBase") + wave, {}), 0);
   }
   ExpectQuiet(log);
 }

@@ -85,6 +85,12 @@ local G = {}
 function G:SetPauseKind(kind) Note("PauseKind", kind) return 0 end
 function G:SetPlayerOperableFlag(flag) Note("Operable", flag) end
 function G:CreateTextWindow(message)
+  -- The waves' radio calls share the talk window's place and close by themselves.
+  if message > WaveMessageBase and message <= WaveMessageBase + LastWave then
+    Note("Radio", message)
+    World.talk = 150
+    return 0
+  end
   Note("Talk", message)
   World.talk = 30
   if message == 2 then World.variables.Continue = World.answer end

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "app/app_game_host.h"
 #include "base/log.h"
 #include "game/game.h"
 #include "script/game_initializer.h"
@@ -22,7 +23,7 @@ class Events : public stage_test::StageScripts {
   void SetUp() override {
     StageScripts::SetUp();
     LoadFiles();
-    game_ = std::make_unique<Game>();
+    game_ = std::make_unique<Game>(MakeProgramGameHost());
     ASSERT_EQ(events_.Init(), 0);
     // The game's own manager, as the game's methods reach it: fresh for every test.
     events_.Reset();
@@ -214,7 +215,7 @@ TEST_F(Events, ScriptsGetTheBoundGameOrNilAndLoseItWhenAnotherIsBound) {
   events_.Update();
   EXPECT_EQ(Eval(events_.event_state(), "GameGiven"), "true");
   EXPECT_EQ(Eval(events_.event_state(), "Kept:CheckEnemyCountZero() ~= nil"), "true");
-  Game next;
+  Game next(MakeProgramGameHost());
   events_.SetGame(&next);
   EXPECT_NE(Eval(events_.event_state(), "Kept:CheckEnemyCountZero()").find("error: "),
             std::string::npos)

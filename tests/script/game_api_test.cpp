@@ -10,8 +10,9 @@
 #include <memory>
 #include <string>
 
-#include "app/game_play_informations.h"
+#include "app/app_game_host.h"
 #include "app/init_funcs.h"
+#include "app/save/game_play_informations.h"
 #include "base/data_container.h"
 #include "base/log.h"
 #include "game/game.h"
@@ -51,7 +52,7 @@ class GameApi : public ::testing::Test {
     data->Set("GameInitializerID", std::string("NormalStageInitializer"));
     data->Set("GameStartEvent", std::string("NULL"));
     data->Set("GameStartEventParam", 0);
-    game_ = std::make_unique<Game>();
+    game_ = std::make_unique<Game>(MakeProgramGameHost());
     ASSERT_EQ(game_->Init(data), 0);
     Expose(events().event_state());
     Expose(GameInitializer::GetInstance().state());

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "app/app_game_host.h"
 #include "base/log.h"
 #include "game/game.h"
 #include "script/event_manager.h"
@@ -21,7 +22,7 @@ class Initializers : public stage_test::StageScripts {
   void SetUp() override {
     StageScripts::SetUp();
     LoadFiles();
-    game_ = std::make_unique<Game>();
+    game_ = std::make_unique<Game>(MakeProgramGameHost());
     // The start event goes to the game's event manager.
     ASSERT_EQ(events().Init(), 0);
     events().Reset();

@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 
-#include "app/game_play_informations.h"
-#include "app/screen_manager.h"
+#include "app/save/game_play_informations.h"
+#include "app/scenes/screen_manager.h"
 #include "effects/effect_manager.h"
 #include "kit/draw.h"
 #include "kit/kit.h"
@@ -17,6 +17,7 @@
 #include "resources/ini_loader.h"
 #include "resources/init_datas.h"
 #include "resources/sound_manager.h"
+#include "script_api/script_api.h"
 #include "world/action_data_admin.h"
 #include "world/character_controller.h"
 #include "world/character_manager.h"
@@ -64,6 +65,7 @@ void ResetManagers() {
   // The screen stack's handles died with the last test's platform layer.
   ScreenManager::GetInstance().ReleaseScreens();
   ResetKitTestHooks();
+  script_api::InstallStateApis();
 }
 
 namespace {

@@ -72,7 +72,7 @@ function Events.StartEvent(game, param)
   if first == nil or first < 1 then first = 1 end
   Start(Events.PlayerWatch, game, 0)
   if game:CheckContinued() then
-    game:CreateSingleLineWindow("Continue from wave " .. first, 90, "Center")
+    game:CreateSingleLineWindow("Continue from wave " .. first, 90, "Top")
   end
   for wave = first, LastWave do PlayWave(game, wave) end
   game:SetPauseKind(1)
