@@ -4,9 +4,9 @@
 // peak memory; the last line is the summary scripts compare:
 //   frame: logic MS frame MS glow MS rss MB
 // Usage: frame_bench [--frames N] [--warmup N] [--seed N] [--enemies N] [--bullets N]
-//                    [--turn-in-layer 0|1] [--screenshot FILE]
+//                    [--turn-in-layer 0|1] [--threads N] [--screenshot FILE]
 // --turn-in-layer 0 leaves every turned picture to the software renderer, as before the
-// layer turned them itself, to compare.
+// layer turned them itself, to compare. --threads N draws on N threads (0: from the cores).
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "heavy_scene.h"
+#include "kit/draw.h"
 #include "kit/testing.h"
 
 namespace {
@@ -29,6 +30,7 @@ struct Options {
   bench::Crowd crowd;
   std::string screenshot;
   bool turn_in_layer = true;
+  int threads = -1;  // -1: as the settings say
 };
 
 bool Parse(int argc, char** argv, Options& options) {
@@ -49,6 +51,8 @@ bool Parse(int argc, char** argv, Options& options) {
       options.crowd.enemies = static_cast<int>(value);
     } else if (std::strcmp(name, "--bullets") == 0) {
       options.crowd.bullets = static_cast<int>(value);
+    } else if (std::strcmp(name, "--threads") == 0) {
+      options.threads = static_cast<int>(value);
     } else if (std::strcmp(name, "--turn-in-layer") == 0) {
       options.turn_in_layer = value != 0;
     } else {
@@ -78,7 +82,7 @@ int main(int argc, char** argv) {
   if (!Parse(argc, argv, options)) {
     std::fprintf(stderr,
                  "usage: frame_bench [--frames N] [--warmup N] [--seed N] [--enemies N] "
-                 "[--bullets N] [--turn-in-layer 0|1] [--screenshot FILE]\n");
+                 "[--bullets N] [--turn-in-layer 0|1] [--threads N] [--screenshot FILE]\n");
     return 2;
   }
   double median_logic = 0;
@@ -89,6 +93,7 @@ int main(int argc, char** argv) {
     if (!scene.Start(options.crowd, options.seed)) return 1;
     bench::CatchStopSignals();
     kit::test::TurnPicturesInLayer(options.turn_in_layer);
+    if (options.threads >= 0) kit::draw::SetDrawThreads(options.threads);
     for (int i = 0; i < options.warmup && !bench::StopWanted(); ++i) scene.Frame();
     std::vector<bench::FrameTimes> frames;
     frames.reserve(options.frames);
@@ -130,6 +135,7 @@ int main(int argc, char** argv) {
       if (std::strcmp(name, "glow") == 0) median_glow = median;
     }
     std::fprintf(bench::Out(), "cpu time per frame %.3f ms (user+system, whole process)\n", cpu_ms);
+    std::fprintf(bench::Out(), "drawing threads %d\n", kit::draw::DrawThreads());
   }
   const double rss_mb = static_cast<double>(bench::HeavyScene::PeakRssKb()) / 1024.0;
   std::fprintf(bench::Out(), "peak rss %.1f MB\n", rss_mb);

@@ -9,6 +9,8 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <system_error>
 
@@ -351,6 +353,39 @@ void CatchStopSignals() {
 }
 
 bool StopWanted() { return stop_wanted != 0; }
+
+bool StageFolder::Make(int width, int height, const char* name) {
+  folder_ =
+      std::filesystem::temp_directory_path() / (name + std::to_string(static_cast<long>(getpid())));
+  std::error_code error;
+  std::filesystem::remove_all(folder_, error);
+  std::filesystem::create_directories(folder_ / "resources" / "test_data", error);
+  if (error) return false;
+  const std::filesystem::path source = VELMORA_SOURCE_DIR;
+  std::filesystem::create_directory_symlink(source / "resources" / "data",
+                                            folder_ / "resources" / "data", error);
+  std::ifstream in(source / "velmora.ini");
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string ini = text.str();
+  for (const char* key : {"Screen", "Draw"}) {
+    ini = std::regex_replace(ini, std::regex(std::string("\n") + key + "Width = [0-9]+"),
+                             std::string("\n") + key + "Width = " + std::to_string(width));
+    ini = std::regex_replace(ini, std::regex(std::string("\n") + key + "Height = [0-9]+"),
+                             std::string("\n") + key + "Height = " + std::to_string(height));
+  }
+  std::ofstream(folder_ / "velmora.ini") << ini;
+  previous_ = std::filesystem::current_path();
+  std::filesystem::current_path(folder_);
+  return !error;
+}
+
+StageFolder::~StageFolder() {
+  if (previous_.empty()) return;
+  std::filesystem::current_path(previous_);
+  std::error_code error;
+  if (!keep_) std::filesystem::remove_all(folder_, error);
+}
 
 long HeavyScene::PeakRssKb() {
   rusage usage{};

@@ -68,6 +68,26 @@ bool StopWanted();
 // first, so garbage does not look like growth.
 LiveCounts CountLive(bool collect);
 
+// A folder of its own under the temporary directory with the repository's stage and its
+// settings at the given drawing size; it is the working folder while the object lives.
+class StageFolder {
+ public:
+  StageFolder() = default;
+  StageFolder(const StageFolder&) = delete;
+  StageFolder& operator=(const StageFolder&) = delete;
+  ~StageFolder();
+  // `name` starts the folder's name.
+  bool Make(int width, int height, const char* name = "velmora_soak_");
+  // Leaves the folder and its log behind for a look at what went wrong.
+  void Keep() { keep_ = true; }
+  const std::filesystem::path& path() const { return folder_; }
+
+ private:
+  std::filesystem::path folder_;
+  std::filesystem::path previous_;
+  bool keep_ = false;
+};
+
 class HeavyScene {
  public:
   // Starts the program in a new folder under the temporary directory, with the repository's

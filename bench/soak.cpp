@@ -16,23 +16,17 @@
 // count it: the most instructions one frame and one call from the game ran, and each state's
 // peak heap, the figures the sandbox's limits are measured against.
 // Usage: soak [--frames N] [--every N] [--seed N] [--size WxH] [--count-scripts 1]
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <regex>
-#include <sstream>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "app/init_funcs.h"
 #include "app/replay/frame_hooks.h"
+#include "app/scenes/taped_game.h"
 #include "app/tools/autoplayer.h"
 #include "app/win_main.h"
 #include "base/log.h"
@@ -175,7 +169,7 @@ class SoakHooks : public FrameHooks {
 
   // The first wave is over when the game first counts a wave's score.
   void WatchFirstWave() {
-    const auto game = std::dynamic_pointer_cast<Game>(SceneManager::GetInstance().Current());
+    const auto game = TapedGame::GameOf(SceneManager::GetInstance().Current());
     if (game == nullptr || !game->IsCountingWaveEndScore()) return;
     first_wave_over_ = true;
     first_wave_end_ = frame_;
@@ -227,55 +221,6 @@ void PrintScripts(const SoakHooks& hooks) {
                  usage.peak_bytes / 1024, usage.busiest_call, usage.busiest_entry.c_str());
   }
 }
-
-// A folder of its own with the repository's stage and the settings at the chosen size.
-class SoakFolder {
- public:
-  bool Make(const Options& options) {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("velmora_soak_" + std::to_string(static_cast<long>(getpid())));
-    std::error_code error;
-    std::filesystem::remove_all(folder_, error);
-    std::filesystem::create_directories(folder_ / "resources" / "test_data", error);
-    if (error) return false;
-    const std::filesystem::path source = VELMORA_SOURCE_DIR;
-    std::filesystem::create_directory_symlink(source / "resources" / "data",
-                                              folder_ / "resources" / "data", error);
-    std::ifstream in(source / "velmora.ini");
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string ini = text.str();
-    for (const char* key : {"Screen", "Draw"}) {
-      ini =
-          std::regex_replace(ini, std::regex(std::string("\n") + key + "Width = [0-9]+"),
-                             std::string("\n") + key + "Width = " + std::to_string(options.width));
-      ini = std::regex_replace(
-          ini, std::regex(std::string("\n") + key + "Height = [0-9]+"),
-          std::string("\n") + key + "Height = " + std::to_string(options.height));
-    }
-    std::ofstream(folder_ / "velmora.ini") << ini;
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(folder_);
-    return !error;
-  }
-
-  ~SoakFolder() {
-    if (previous_.empty()) return;
-    std::filesystem::current_path(previous_);
-    std::error_code error;
-    if (!keep_) std::filesystem::remove_all(folder_, error);
-  }
-
-  // Leaves the folder and its log behind for a look at what went wrong.
-  void Keep() { keep_ = true; }
-
-  const std::filesystem::path& path() const { return folder_; }
-
- private:
-  std::filesystem::path folder_;
-  std::filesystem::path previous_;
-  bool keep_ = false;
-};
 
 int RunProgram(SoakHooks& hooks, const Options& options) {
   logging::RedirectTo("game_log.txt");
@@ -397,8 +342,8 @@ int main(int argc, char** argv) {
   }
   std::fflush(stdout);
   bench::Out();
-  SoakFolder folder;
-  if (!folder.Make(options)) {
+  bench::StageFolder folder;
+  if (!folder.Make(options.width, options.height)) {
     std::fprintf(stderr, "could not make the soak's folder\n");
     return 1;
   }

@@ -192,6 +192,7 @@ std::tm LogStartTime() {
 // Set when a save file was there but could not be read: the shutdown then leaves it alone, so
 // the player's data can still be recovered.
 bool g_keep_damaged_save = false;
+bool g_only_watched = false;
 
 // The player's way out of a save that stops every start: the file itself is never touched.
 void LogDamagedSaveAdvice() {
@@ -404,6 +405,8 @@ bool RestoreTamperedStatistics(GamePlayInformations& statistics) {
 
 }  // namespace
 
+void LeaveSaveUntouched() { g_only_watched = true; }
+
 int Finalize(int end_kind) {
   auto& statistics = GamePlayInformations::GetInstance();
   const bool tampered = RestoreTamperedStatistics(statistics);
@@ -423,6 +426,10 @@ int Finalize(int end_kind) {
   // Ending the layer releases every picture and sound with it.
   kit::win::Stop();
 
+  if (g_only_watched) {
+    Log("リプレイの再生はプレイとして数えないため、セーブデータは保存しませんでした。\n");
+    return tampered ? kTamperFoundAtShutdown : 0;
+  }
   if (g_keep_damaged_save) {
     Log("読み込めなかったセーブデータを残すため、保存しませんでした。\n");
     return tampered ? kTamperFoundAtShutdown : kSaveKeptDamaged;

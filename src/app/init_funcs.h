@@ -25,6 +25,9 @@ struct StartOptions {
 constexpr int kTamperFoundAtShutdown = 1;
 
 int Initialize(const StartOptions& options = {});
+// A run that only watches a recorded one is no play: Finalize then leaves the save file as it
+// was (the statistics this run gathered are the recording's, not the player's).
+void LeaveSaveUntouched();
 // Records the run, ends the layer and saves: the save's result (0, negative on failure), or
 // kTamperFoundAtShutdown.
 int Finalize(int end_kind);

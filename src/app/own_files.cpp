@@ -5,6 +5,9 @@
 #include <utility>
 #include <vector>
 
+#include "app/replay/replay_library.h"
+#include "app/save/practice_record.h"
+#include "app/save/score_table.h"
 #include "app/user_paths.h"
 
 namespace fs = std::filesystem;
@@ -25,7 +28,8 @@ bool SameFile(const fs::path& a, const fs::path& b) {
 
 bool Inside(const fs::path& path, const fs::path& folder) {
   std::error_code error;
-  const fs::path resolved_folder = fs::canonical(folder, error);
+  // A folder the game makes only later (the kept games) counts as well.
+  const fs::path resolved_folder = fs::weakly_canonical(folder, error);
   if (error) return false;
   const fs::path resolved = fs::weakly_canonical(path, error);
   if (error) return false;
@@ -45,11 +49,17 @@ OwnFiles GameFiles(const RunOptions& options) {
       {paths.save_file, "the save file"},
       {fs::path(paths.save_file.string() + ".tmp"), "the save file being written"},
       {paths.settings_file, "the settings"},
+      {fs::path(paths.settings_file.string() + ".new"), "the settings being written"},
       {options.log_path != nullptr ? fs::path(options.log_path) : paths.log_file, "the log"},
       {fs::path("/proc/self/exe"), "the program"},
   };
-  if (!paths.default_settings.empty())
+  // The kept games and the score and practice records live beside the save.
+  const fs::path player_folder = paths.save_file.parent_path();
+  own.files.emplace_back(player_folder / ScoreTable::kFileName, "the score table");
+  own.files.emplace_back(player_folder / PracticeRecord::kFileName, "the practice record");
+  if (!paths.default_settings.empty()) {
     own.files.emplace_back(paths.default_settings, "the settings");
+  }
   if (!options.replay.play.empty())
     own.files.emplace_back(options.replay.play, "the replay played");
   const fs::path data = paths.data_folder.empty() ? fs::path(".") : paths.data_folder;
@@ -57,7 +67,8 @@ OwnFiles GameFiles(const RunOptions& options) {
   own.folders = {{data / "resources", "the game's data"},
                  {data / "resources" / "data", "the game's data"},
                  {data / "resources" / "test_data", "the game's data"},
-                 {data / "manual", "the manual"}};
+                 {data / "manual", "the manual"},
+                 {player_folder / ReplayFolder::kFolderName, "the kept games"}};
   return own;
 }
 

@@ -30,6 +30,9 @@ struct LoopOptions {
   uint64_t frame_limit = 0;
   // Write the drawing surface to a PNG file after the given frame.
   std::vector<std::pair<uint64_t, std::string>> screenshots;
+  // Headless runs skip the work of frames nobody sees (the glow); this draws every frame as a
+  // window would, for measuring what a player's frame costs.
+  bool draw_unseen_frames = false;
 };
 
 struct RunOptions {

@@ -47,6 +47,14 @@ Core& core() {
   return *state;
 }
 
+SDL_Renderer* Core::Renderer() {
+  if (sdl_renderer != nullptr && turned_blitter != nullptr && turned_blitter->Pending() &&
+      !turned_blitter->Flush(sdl_renderer)) {
+    Diagnose("kit: turned pictures could not be drawn: %s", SDL_GetError());
+  }
+  return sdl_renderer;
+}
+
 void Diagnose(const char* format, ...) {
   DiagnosticSink sink = core().sink;
   if (sink == nullptr) return;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "kit/draw_workers.h"
 #include "kit/internal.h"
 #include "kit/testing.h"
 
@@ -37,8 +38,8 @@ SDL_Rect PixelArea(const SDL_FRect& bounds, int width, int height) {
 std::vector<Uint32> ReadArea(SDL_Texture* target, const SDL_Rect& area) {
   auto& c = core();
   std::vector<Uint32> pixels(static_cast<size_t>(area.w) * area.h);
-  SDL_SetRenderTarget(c.renderer, target);
-  if (SDL_RenderReadPixels(c.renderer, &area, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
+  SDL_SetRenderTarget(c.Renderer(), target);
+  if (SDL_RenderReadPixels(c.Renderer(), &area, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
                            area.w * 4) != 0) {
     pixels.clear();
   }
@@ -62,21 +63,21 @@ int SubtractOnCpu(SDL_Texture* texture, const SDL_FRect& bounds, const std::func
   if (c.scratch != nullptr) SDL_QueryTexture(c.scratch, nullptr, nullptr, &scratch_w, &scratch_h);
   if (c.scratch == nullptr || scratch_w < width || scratch_h < height) {
     if (c.scratch != nullptr) SDL_DestroyTexture(c.scratch);
-    c.scratch = SDL_CreateTexture(c.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+    c.scratch = SDL_CreateTexture(c.Renderer(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                                   std::max(width, scratch_w), std::max(height, scratch_h));
     if (c.scratch == nullptr) return -1;
   }
-  SDL_SetRenderTarget(c.renderer, c.scratch);
-  SDL_SetRenderDrawBlendMode(c.renderer, SDL_BLENDMODE_NONE);
+  SDL_SetRenderTarget(c.Renderer(), c.scratch);
+  SDL_SetRenderDrawBlendMode(c.Renderer(), SDL_BLENDMODE_NONE);
   Uint8 r, g, b, a;
-  SDL_GetRenderDrawColor(c.renderer, &r, &g, &b, &a);
-  SDL_SetRenderDrawColor(c.renderer, 0, 0, 0, 0);
-  SDL_RenderFillRect(c.renderer, &area);
-  SDL_SetRenderDrawColor(c.renderer, r, g, b, a);
+  SDL_GetRenderDrawColor(c.Renderer(), &r, &g, &b, &a);
+  SDL_SetRenderDrawColor(c.Renderer(), 0, 0, 0, 0);
+  SDL_RenderFillRect(c.Renderer(), &area);
+  SDL_SetRenderDrawColor(c.Renderer(), r, g, b, a);
   if (texture != nullptr) {
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_ADD);
   } else {
-    SDL_SetRenderDrawBlendMode(c.renderer, SDL_BLENDMODE_ADD);
+    SDL_SetRenderDrawBlendMode(c.Renderer(), SDL_BLENDMODE_ADD);
   }
   const int result = draw();
   const std::vector<Uint32> taken = ReadArea(c.scratch, area);
@@ -169,17 +170,19 @@ int DrawBlended(SDL_Texture* texture, bool use_alpha, Color color, const SDL_FRe
     SDL_ScaleMode was = scale;
     SDL_GetTextureScaleMode(texture, &was);
     // Queued copies read the scale mode only when they run, so they must run first.
-    if (was != scale) SDL_RenderFlush(c.renderer);
+    if (was != scale) SDL_RenderFlush(c.Renderer());
     SDL_SetTextureScaleMode(texture, scale);
     ready = SDL_SetTextureBlendMode(texture, blend) == 0;
   } else {
-    SDL_SetRenderDrawColor(c.renderer, mod.r, mod.g, mod.b, mod.a);
-    ready = SDL_SetRenderDrawBlendMode(c.renderer, blend) == 0;
+    SDL_SetRenderDrawColor(c.Renderer(), mod.r, mod.g, mod.b, mod.a);
+    ready = SDL_SetRenderDrawBlendMode(c.Renderer(), blend) == 0;
   }
   if (ready) return draw();
   if (mode == draw::kBlendSubtract) return SubtractOnCpu(texture, bounds, draw);
   return -1;
 }
+
+void FlushTurned() { core().Renderer(); }
 
 int TurnedCopy(SDL_Texture* texture, const PixelRows& pixels, const SDL_Rect& part,
                const SDL_Rect& content, const SDL_FRect& dst, double degrees,
@@ -198,7 +201,7 @@ int TurnedCopy(SDL_Texture* texture, const PixelRows& pixels, const SDL_Rect& pa
     const bool unturned = flip == SDL_FLIP_NONE && std::fmod(degrees, 360.0) == 0.0;
     if (!unturned) {
       if (c.turned_blitter == nullptr) c.turned_blitter = std::make_unique<TurnedBlitter>();
-      switch (c.turned_blitter->Copy(c.renderer, texture, pixels, part, content, dst, degrees,
+      switch (c.turned_blitter->Copy(c.sdl_renderer, texture, pixels, part, content, dst, degrees,
                                      center, flip, width, height)) {
         case TurnedBlitter::Result::kDrawn:
           ++c.turned_in_layer;
@@ -210,12 +213,20 @@ int TurnedCopy(SDL_Texture* texture, const PixelRows& pixels, const SDL_Rect& pa
       }
     }
   }
-  return SDL_RenderCopyExF(c.renderer, texture, &part, &dst, degrees, &center, flip);
+  return SDL_RenderCopyExF(c.Renderer(), texture, &part, &dst, degrees, &center, flip);
 }
 
 }  // namespace detail
 
 namespace draw {
+
+int SetDrawThreads(int count) {
+  if (count < 0) return -1;
+  detail::SetDrawThreads(count);
+  return 0;
+}
+
+int DrawThreads() { return detail::DrawThreads(); }
 
 using detail::core;
 
@@ -226,7 +237,7 @@ int SetTarget(Handle target) {
   if (texture == nullptr) return -1;
   // Whatever is drawn from now on goes to the texture, so a filter's CPU copy would go stale.
   if (target != kBackBuffer) detail::DropCpuCopy(target);
-  if (SDL_SetRenderTarget(c.renderer, texture) != 0) return -1;
+  if (SDL_SetRenderTarget(c.Renderer(), texture) != 0) return -1;
   c.target = target;
   detail::ResetView();
   return 0;
@@ -237,8 +248,8 @@ Handle Target() { return core().target; }
 int ClearTarget() {
   auto& c = core();
   if (!c.started) return -1;
-  SDL_SetRenderDrawColor(c.renderer, 0, 0, 0, 0);
-  return SDL_RenderClear(c.renderer) == 0 ? 0 : -1;
+  SDL_SetRenderDrawColor(c.Renderer(), 0, 0, 0, 0);
+  return SDL_RenderClear(c.Renderer()) == 0 ? 0 : -1;
 }
 
 int SetFilter(int mode) {
@@ -285,7 +296,7 @@ namespace test {
 int FlushDrawing() {
   auto& c = detail::core();
   if (!c.started) return -1;
-  return SDL_RenderFlush(c.renderer) == 0 ? 0 : -1;
+  return SDL_RenderFlush(c.Renderer()) == 0 ? 0 : -1;
 }
 
 void TurnPicturesInLayer(bool on) { detail::core().turn_here = on; }

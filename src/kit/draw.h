@@ -37,6 +37,13 @@ void GetBlend(int* mode, int* param);
 int SetBrightness(int r, int g, int b);
 void GetBrightness(int* r, int* g, int* b);
 
+// The threads the software renderer's heavy passes (turned pictures, the filters) draw on, the
+// caller's included: 0 takes the cores this process may run on, at most 8 (1 on a single
+// core). The picture is the same with any count. -1 for a count below 0.
+int SetDrawThreads(int count);
+// The count in force.
+int DrawThreads();
+
 // 0x00RRGGBB from components limited to 0..255. Never -1.
 Color Rgb(int r, int g, int b);
 

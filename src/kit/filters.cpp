@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "kit/draw_workers.h"
 #include "kit/internal.h"
 #include "kit/screen.h"
 
@@ -93,6 +94,7 @@ bool ReadSource(Handle handle, std::vector<Uint32>* scratch, Source* out) {
 // filter may cover only part of it).
 Picture* OpenDest(Handle dest) {
   auto& c = core();
+  detail::FlushTurned();
   Picture* picture = detail::FindPicture(dest);
   if (!c.started || picture == nullptr || !picture->screen || picture->texture == nullptr) {
     return nullptr;
@@ -309,6 +311,20 @@ struct Unchanged {
   Uint32 operator()(Uint32 px) const { return px; }
 };
 
+// The filters' passes over rows run in bands on the drawing's worker threads; fewer rows than
+// this to a band cost more to hand out than to filter.
+constexpr int kBandRows = 8;
+
+// Working rows for a band, each thread's own, kept between frames.
+std::vector<Uint32>& BandRows(int which) {
+  thread_local std::vector<Uint32> rows[3];
+  return rows[which];
+}
+std::vector<Uint16>& BandSums() {
+  thread_local std::vector<Uint16> sums;
+  return sums;
+}
+
 // One row of a halving: every 2 x 2 block of the rows `top` and `bottom` becomes one pixel of
 // their average, rounded.
 void HalveRow(const Uint32* top, const Uint32* bottom, int w, Uint32* dst) {
@@ -351,21 +367,24 @@ void Shrink(const Source& from, Picture* to, int factor, PixelOf pixel) {
 }
 
 // Halving, the glow's case, a pair of rows at a time; `clip` (when given) first.
-void Halve(const Source& from, Picture* to, const Clip* clip, std::vector<Uint32>* clipped) {
+void Halve(const Source& from, Picture* to, const Clip* clip) {
   const int w = std::min(from.width / 2, to->rect.w);
   const int h = std::min(from.height / 2, to->rect.h);
-  if (clip != nullptr) clipped->resize(4 * static_cast<size_t>(w));
-  for (int y = 0; y < h; ++y) {
-    const Uint32* top = from.argb + static_cast<size_t>(2 * y) * from.width;
-    const Uint32* bottom = top + from.width;
-    if (clip != nullptr) {
-      ClipRow(top, 2 * w, *clip, clipped->data());
-      ClipRow(bottom, 2 * w, *clip, clipped->data() + 2 * w);
-      top = clipped->data();
-      bottom = top + 2 * w;
+  detail::RunInBands(h, kBandRows, [&](int first, int last) {
+    std::vector<Uint32>& rows = BandRows(0);
+    if (clip != nullptr) rows.resize(4 * static_cast<size_t>(w));
+    for (int y = first; y < last; ++y) {
+      const Uint32* top = from.argb + static_cast<size_t>(2 * y) * from.width;
+      const Uint32* bottom = top + from.width;
+      if (clip != nullptr) {
+        ClipRow(top, 2 * w, *clip, rows.data());
+        ClipRow(bottom, 2 * w, *clip, rows.data() + 2 * w);
+        top = rows.data();
+        bottom = top + 2 * w;
+      }
+      HalveRow(top, bottom, w, to->cpu.data() + static_cast<size_t>(y) * to->rect.w);
     }
-    HalveRow(top, bottom, w, to->cpu.data() + static_cast<size_t>(y) * to->rect.w);
-  }
+  });
 }
 
 }  // namespace
@@ -394,7 +413,7 @@ int Downscale(Handle source, Handle dest, int factor) {
   if (factor < 1 || to == nullptr || !ReadSource(source, &scratch, &from)) return -1;
   Distinct(source, dest, &from, &scratch);
   if (factor == 2) {
-    Halve(from, to, nullptr, nullptr);
+    Halve(from, to, nullptr);
   } else {
     Shrink(from, to, factor, Unchanged{});
   }
@@ -410,7 +429,7 @@ int BrightClipDownscale(Handle source, Handle dest, int level, Color fill, int f
   Distinct(source, dest, &from, &scratch);
   const Clip clip = MakeClip(level, fill, fill_alpha);
   if (factor == 2) {
-    Halve(from, to, &clip, &core().filter_rows[2]);
+    Halve(from, to, &clip);
   } else {
     Shrink(from, to, factor, clip);
   }
@@ -438,20 +457,26 @@ int GaussBlur(Handle source, Handle dest, int width, int strength) {
   // read before anything is written.
   std::vector<Uint16>& sums = c.filter_sums;
   sums.resize(static_cast<size_t>(n) * h);
-  for (int y = 0; y < h; ++y) {
-    BlurAcross(from.argb + static_cast<size_t>(y) * from.width, w, kernel, &c.filter_rows[1],
-               sums.data() + static_cast<size_t>(y) * n);
-  }
-  std::vector<Uint16>& acc = c.filter_rows_16;
-  acc.resize(static_cast<size_t>(n));
-  const Uint16* rows[2 * kMaxBlurRadius + 1];
-  for (int y = 0; y < h; ++y) {
-    for (int k = -kernel.radius; k <= kernel.radius; ++k) {
-      rows[k + kernel.radius] = sums.data() + static_cast<size_t>(std::clamp(y + k, 0, h - 1)) * n;
+  detail::RunInBands(h, kBandRows, [&](int first, int last) {
+    std::vector<Uint32>& padded = BandRows(1);
+    for (int y = first; y < last; ++y) {
+      BlurAcross(from.argb + static_cast<size_t>(y) * from.width, w, kernel, &padded,
+                 sums.data() + static_cast<size_t>(y) * n);
     }
-    BlurDown(rows, kernel, n, acc.data(),
-             BytesOf(to->cpu.data() + static_cast<size_t>(y) * to->rect.w));
-  }
+  });
+  detail::RunInBands(h, kBandRows, [&](int first, int last) {
+    std::vector<Uint16>& acc = BandSums();
+    acc.resize(static_cast<size_t>(n));
+    const Uint16* rows[2 * kMaxBlurRadius + 1];
+    for (int y = first; y < last; ++y) {
+      for (int k = -kernel.radius; k <= kernel.radius; ++k) {
+        rows[k + kernel.radius] =
+            sums.data() + static_cast<size_t>(std::clamp(y + k, 0, h - 1)) * n;
+      }
+      BlurDown(rows, kernel, n, acc.data(),
+               BytesOf(to->cpu.data() + static_cast<size_t>(y) * to->rect.w));
+    }
+  });
   return CloseDest(dest, to);
 }
 
@@ -472,28 +497,31 @@ int AddStretched(Handle picture, Handle dest, int copies) {
   MakeTaps(from.height, h, &down);
   const Uint32 times = static_cast<Uint32>(copies);
   const bool doubled = w == 2 * from.width;
-  // One source row blended vertically, with room for a repeated pixel at each end.
-  std::vector<Uint32>& padded = c.filter_rows[1];
-  padded.resize(static_cast<size_t>(from.width) + 2);
-  Uint32* mixed = padded.data() + 1;
-  for (int y = 0; y < h; ++y) {
-    const Uint32* top = from.argb + static_cast<size_t>(down.first[y]) * from.width;
-    const Uint32* bottom = from.argb + static_cast<size_t>(down.second[y]) * from.width;
-    const Uint32 weight = static_cast<Uint32>(down.weight[y]);
-    Uint32* row = to->cpu.data() + static_cast<size_t>(y) * w;
-    if (doubled) {
-      MixBytes(BytesOf(top), BytesOf(bottom), static_cast<Uint16>(weight), kChannels * from.width,
-               BytesOf(mixed));
-      AddDoubledRow(mixed, from.width, static_cast<Uint16>(times), &c.filter_rows[2], row);
-      continue;
+  detail::RunInBands(h, kBandRows, [&](int first, int last) {
+    // One source row blended vertically, with room for a repeated pixel at each end.
+    std::vector<Uint32>& padded = BandRows(1);
+    std::vector<Uint32>& work = BandRows(2);
+    padded.resize(static_cast<size_t>(from.width) + 2);
+    Uint32* mixed = padded.data() + 1;
+    for (int y = first; y < last; ++y) {
+      const Uint32* top = from.argb + static_cast<size_t>(down.first[y]) * from.width;
+      const Uint32* bottom = from.argb + static_cast<size_t>(down.second[y]) * from.width;
+      const Uint32 weight = static_cast<Uint32>(down.weight[y]);
+      Uint32* row = to->cpu.data() + static_cast<size_t>(y) * w;
+      if (doubled) {
+        MixBytes(BytesOf(top), BytesOf(bottom), static_cast<Uint16>(weight), kChannels * from.width,
+                 BytesOf(mixed));
+        AddDoubledRow(mixed, from.width, static_cast<Uint16>(times), &work, row);
+        continue;
+      }
+      for (int x = 0; x < from.width; ++x) mixed[x] = MixPixels(weight, top[x], bottom[x]);
+      for (int x = 0; x < w; ++x) {
+        const Uint32 light = MixPixels(static_cast<Uint32>(across.weight[x]),
+                                       mixed[across.first[x]], mixed[across.second[x]]);
+        row[x] = AddLight(row[x], light, times);
+      }
     }
-    for (int x = 0; x < from.width; ++x) mixed[x] = MixPixels(weight, top[x], bottom[x]);
-    for (int x = 0; x < w; ++x) {
-      const Uint32 light = MixPixels(static_cast<Uint32>(across.weight[x]), mixed[across.first[x]],
-                                     mixed[across.second[x]]);
-      row[x] = AddLight(row[x], light, times);
-    }
-  }
+  });
   return CloseDest(dest, to);
 }
 

@@ -431,8 +431,8 @@ bool Rasterise(Font& font, const std::string& text, Color color, Color edge, Cac
     const auto channel = [](double v) { return static_cast<Uint32>(std::lround(v)) & 0xFF; };
     pixels[i] = channel(alpha * 255) << 24 | channel(r) << 16 | channel(g) << 8 | channel(b);
   }
-  SDL_Texture* texture =
-      SDL_CreateTexture(core().renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+  SDL_Texture* texture = SDL_CreateTexture(core().Renderer(), SDL_PIXELFORMAT_ARGB8888,
+                                           SDL_TEXTUREACCESS_STATIC, w, h);
   if (texture == nullptr || SDL_UpdateTexture(texture, nullptr, pixels.data(), w * 4) != 0) {
     Diagnose("kit: no texture of %dx%d for text: %s", w, h, SDL_GetError());
     if (texture != nullptr) SDL_DestroyTexture(texture);
@@ -492,7 +492,7 @@ int DrawText(int x, int y, const char* text, Color color, Handle handle, Color e
   SDL_Texture* texture = entry->texture;
   const SDL_FRect dst{float(x), float(y), float(entry->width), float(entry->height)};
   return detail::DrawBlended(texture, true, 0, dst, nullptr, [&] {
-    return SDL_RenderCopyF(core().renderer, texture, nullptr, &dst);
+    return SDL_RenderCopyF(core().Renderer(), texture, nullptr, &dst);
   });
 }
 
@@ -607,7 +607,7 @@ void DrawDebugOverlay() {
   c.blend_mode = draw::kBlendNone;
   c.blend_param = 255;
   c.tint_r = c.tint_g = c.tint_b = 255;
-  SDL_SetRenderTarget(c.renderer, c.back_buffer);
+  SDL_SetRenderTarget(c.Renderer(), c.back_buffer);
   int y = kDebugLineY;
   for (const std::string& line : lines) {
     if (y >= c.surface_h) break;
@@ -617,7 +617,7 @@ void DrawDebugOverlay() {
     }
     y += pitch;
   }
-  SDL_SetRenderTarget(c.renderer, TargetTexture(c.target));
+  SDL_SetRenderTarget(c.Renderer(), TargetTexture(c.target));
   c.blend_mode = mode;
   c.blend_param = param;
   c.tint_r = r;

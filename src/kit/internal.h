@@ -58,12 +58,17 @@ struct Core {
   bool vsync = true;          // presents come 1/60 s apart
   bool present_vsync = true;  // ... by waiting for the display, when the driver can
   int scaling = 0;            // win::Scaling
+  int renderer_choice = 0;    // win::RendererChoice
 
   // Running state.
   bool started = false;
   SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
+  SDL_Renderer* sdl_renderer = nullptr;
+  // The renderer, after the turned pictures queued for it have been drawn: whatever draws,
+  // reads pixels or changes targets takes it from here, so that the drawing keeps its order.
+  SDL_Renderer* Renderer();
   bool software_renderer = false;  // turns pictures on the CPU
+  std::string renderer_name;       // as SDL names it
   bool turn_here = true;           // see TurnedCopy
   std::unique_ptr<TurnedBlitter> turned_blitter;
   long long turned_in_layer = 0;  // pictures TurnedBlitter drew, for tests
@@ -79,7 +84,7 @@ struct Core {
   std::vector<Picture> pictures;
   SDL_Texture* scratch = nullptr;      // subtractive drawing where the renderer cannot subtract
   std::vector<Uint32> filter_rows[3];  // working memory of the filters, kept between frames
-  std::vector<Uint16> filter_sums, filter_rows_16;
+  std::vector<Uint16> filter_sums;
 
   bool keep_running_inactive = false;
   bool focused = true;
@@ -105,6 +110,9 @@ struct Core {
 
   DiagnosticSink sink = nullptr;
 };
+
+// Draws the turned pictures still queued, before the pixels they are drawn from change or go.
+void FlushTurned();
 
 // The layer's state lives in an object that is never destroyed, so that calls made by static
 // destructors at exit still find it.

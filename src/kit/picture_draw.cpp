@@ -198,7 +198,7 @@ int CircleGauge(double cx, double cy, double percent, Handle picture) {
   SDL_Color modulation;
   return detail::DrawBlended(source.texture, true, 0, bounds, &modulation, [&] {
     for (SDL_Vertex& v : vertices) v.color = modulation;
-    return SDL_RenderGeometry(core().renderer, source.texture, vertices.data(),
+    return SDL_RenderGeometry(core().Renderer(), source.texture, vertices.data(),
                               static_cast<int>(vertices.size()), indices.data(),
                               static_cast<int>(indices.size()));
   });

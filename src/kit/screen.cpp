@@ -27,7 +27,7 @@ bool SyncTexture(Picture& picture) {
   auto& c = core();
   if (!c.started || picture.texture == nullptr) return false;
   // Queued drawing must not land on top of the pixels written now.
-  SDL_RenderFlush(c.renderer);
+  SDL_RenderFlush(c.Renderer());
   if (SDL_UpdateTexture(picture.texture, nullptr, picture.cpu.data(), picture.rect.w * 4) != 0) {
     return false;
   }
@@ -38,6 +38,7 @@ bool SyncTexture(Picture& picture) {
 void DropCpuCopy(Handle handle) {
   Picture* picture = FindPicture(handle);
   if (picture == nullptr) return;
+  FlushTurned();
   SyncTexture(*picture);
   // The memory stays for the next filter that writes this screen.
   picture->cpu.clear();
@@ -68,6 +69,7 @@ SDL_Rect ContentOf(const SDL_Surface* pixels, const SDL_Rect& part) {
 }
 
 void Release(Picture& picture) {
+  FlushTurned();
   if (picture.texture != nullptr && picture.source == kInvalidHandle) {
     SDL_DestroyTexture(picture.texture);
   }
@@ -97,7 +99,7 @@ bool ResolvePicture(Handle handle, SDL_Texture** texture, SDL_Rect* part, PixelR
   if (root->texture == nullptr) {
     auto& c = core();
     if (!c.started || root->pixels == nullptr) return false;
-    root->texture = SDL_CreateTextureFromSurface(c.renderer, root->pixels);
+    root->texture = SDL_CreateTextureFromSurface(c.Renderer(), root->pixels);
     if (root->texture == nullptr) {
       Diagnose("kit: a picture could not be made a texture: %s", SDL_GetError());
       return false;
@@ -130,12 +132,12 @@ bool ResolvePicture(Handle handle, SDL_Texture** texture, SDL_Rect* part, PixelR
 
 void ReleaseTextures() {
   auto& c = core();
+  c.turned_blitter.reset();  // what it still holds will never be shown
   for (Picture& picture : c.pictures) {
     if (picture.alive) Release(picture);
   }
   if (c.scratch != nullptr) SDL_DestroyTexture(c.scratch);
   c.scratch = nullptr;
-  c.turned_blitter.reset();
 }
 
 }  // namespace detail
@@ -216,16 +218,16 @@ Handle NewScreen(int width, int height, bool alpha) {
   auto& c = core();
   if (!c.started || width <= 0 || height <= 0) return kInvalidHandle;
   SDL_Texture* texture =
-      SDL_CreateTexture(c.renderer, alpha ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888,
+      SDL_CreateTexture(c.Renderer(), alpha ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888,
                         SDL_TEXTUREACCESS_TARGET, width, height);
   if (texture == nullptr) {
     detail::Diagnose("kit: no screen of %dx%d: %s", width, height, SDL_GetError());
     return kInvalidHandle;
   }
-  SDL_SetRenderTarget(c.renderer, texture);
-  SDL_SetRenderDrawColor(c.renderer, 0, 0, 0, 0);
-  SDL_RenderClear(c.renderer);
-  SDL_SetRenderTarget(c.renderer, detail::TargetTexture(c.target));
+  SDL_SetRenderTarget(c.Renderer(), texture);
+  SDL_SetRenderDrawColor(c.Renderer(), 0, 0, 0, 0);
+  SDL_RenderClear(c.Renderer());
+  SDL_SetRenderTarget(c.Renderer(), detail::TargetTexture(c.target));
   Picture picture;
   picture.screen = true;
   picture.alpha = alpha;
@@ -249,7 +251,7 @@ int Free(Handle handle) {
   if (handle == c.target) {
     // Drawing goes back to the surface rather than into a freed screen.
     c.target = kBackBuffer;
-    if (c.started) SDL_SetRenderTarget(c.renderer, c.back_buffer);
+    if (c.started) SDL_SetRenderTarget(c.Renderer(), c.back_buffer);
     detail::ResetView();
   }
   detail::Release(*picture);
@@ -277,10 +279,10 @@ int ReadPixels(Handle target, Pixels* out) {
   pixels.width = width;
   pixels.height = height;
   pixels.argb.resize(static_cast<size_t>(width) * height);
-  SDL_SetRenderTarget(c.renderer, texture);
-  const int result = SDL_RenderReadPixels(c.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888,
+  SDL_SetRenderTarget(c.Renderer(), texture);
+  const int result = SDL_RenderReadPixels(c.Renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888,
                                           pixels.argb.data(), width * 4);
-  SDL_SetRenderTarget(c.renderer, detail::TargetTexture(c.target));
+  SDL_SetRenderTarget(c.Renderer(), detail::TargetTexture(c.target));
   if (result != 0) return -1;
   if (target == kBackBuffer) {
     for (uint32_t& px : pixels.argb) px |= 0xFF000000u;  // the surface has no alpha of its own
@@ -321,10 +323,10 @@ bool ReadShown(Handle handle, screen::Pixels* out) {
                   static_cast<size_t>(part.w) * 4);
     }
   } else {
-    SDL_SetRenderTarget(c.renderer, root->texture);
-    result = SDL_RenderReadPixels(c.renderer, &part, SDL_PIXELFORMAT_ARGB8888, out->argb.data(),
+    SDL_SetRenderTarget(c.Renderer(), root->texture);
+    result = SDL_RenderReadPixels(c.Renderer(), &part, SDL_PIXELFORMAT_ARGB8888, out->argb.data(),
                                   part.w * 4);
-    SDL_SetRenderTarget(c.renderer, detail::TargetTexture(c.target));
+    SDL_SetRenderTarget(c.Renderer(), detail::TargetTexture(c.target));
   }
   if (!root->alpha) {
     for (uint32_t& px : out->argb) px |= 0xFF000000u;

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+
+#include "kit/draw_workers.h"
 
 namespace kit::detail {
 
@@ -219,8 +222,11 @@ void SampleSpan(const Walk& walk, int from, int to, int64_t px, int64_t py, int6
   }
 }
 
+// Samples the rows [row_first, row_last) of the walk's place into `area`, which holds the
+// place's top left pixel and is `area_pitch` pixels wide.
 template <typename Put>
-void SampleRows(const Walk& walk, Uint32* area, Put put) {
+void SampleRows(const Walk& walk, Uint32* area, int area_pitch, int row_first, int row_last,
+                Put put) {
   const auto fixed = [](double v) { return Round(v * kOne); };
   const double step_x = walk.cos_t * walk.mirror_x * walk.scale_x;
   const double step_y = -walk.sin_t * walk.mirror_y * walk.scale_y;
@@ -238,7 +244,7 @@ void SampleRows(const Walk& walk, Uint32* area, Put put) {
   const int64_t step_fx = fixed(step_x);
   const int64_t step_fy = fixed(step_y);
 
-  for (int row = 0; row < walk.out_h; ++row) {
+  for (int row = row_first; row < row_last; ++row) {
     const double ty = walk.y1 + row + 0.5 - walk.pivot_y;
     const double tx = walk.x1 + 0.5 - walk.pivot_x;
     const double sx =
@@ -257,7 +263,7 @@ void SampleRows(const Walk& walk, Uint32* area, Put put) {
     int inner_last = last;
     ClampSpan(start_x, step_fx, inner_low, inner_high_x, &inner_first, &inner_last);
     ClampSpan(start_y, step_fy, inner_low, inner_high_y, &inner_first, &inner_last);
-    Uint32* out = area + static_cast<size_t>(row) * walk.out_w;
+    Uint32* out = area + static_cast<ptrdiff_t>(row) * area_pitch;
     const auto at_x = [&](int col) { return start_x + step_fx * col; };
     const auto at_y = [&](int col) { return start_y + step_fy * col; };
     if (inner_first >= inner_last) {
@@ -273,7 +279,82 @@ void SampleRows(const Walk& walk, Uint32* area, Put put) {
   }
 }
 
+// The part of the target whose pixels a pending flush reads, blends into and writes back grows
+// with every picture queued; pictures far apart would make it read and write much that none
+// of them touches, so the queue is drawn first once the part would hold this many times the
+// pixels of the places themselves (and more than a small area).
+constexpr long long kLooseBounds = 64;
+constexpr long long kSmallArea = 256 * 256;
+// The least rows a worker is given, and the least pixels of pictures shared out at all: fewer
+// cost more to hand out than to draw.
+constexpr int kBandRows = 16;
+constexpr long long kWorthSharing = 32 * 1024;
+
+SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
+  if (a.w <= 0 || a.h <= 0) return b;
+  const int x1 = std::min(a.x, b.x);
+  const int y1 = std::min(a.y, b.y);
+  const int x2 = std::max(a.x + a.w, b.x + b.w);
+  const int y2 = std::max(a.y + a.h, b.y + b.h);
+  return SDL_Rect{x1, y1, x2 - x1, y2 - y1};
+}
+
 }  // namespace
+
+struct TurnedBlitter::Job {
+  enum class Kind { kPlainBlend, kPlainAdd, kModulated };
+  Walk walk;
+  Kind kind = Kind::kPlainBlend;
+  ModulatedBlend modulated;
+};
+
+TurnedBlitter::TurnedBlitter() = default;
+TurnedBlitter::~TurnedBlitter() = default;
+
+bool TurnedBlitter::Flush(SDL_Renderer* renderer) {
+  if (jobs_.empty()) return true;
+  const SDL_Rect place = bounds_;
+  const int pitch = place.w;
+  area_.resize(static_cast<size_t>(place.w) * place.h);
+  // Reading the pixels runs the drawing queued before the first picture, so the order of
+  // draws is kept.
+  bool ok = SDL_GetRenderTarget(renderer) == target_ &&
+            SDL_RenderReadPixels(renderer, &place, target_format_, area_.data(), pitch * 4) == 0;
+  if (ok) {
+    // Each band blends every picture over its own rows, in the order they were drawn.
+    // A few pictures are drawn sooner by this thread than handed out.
+    const int band_rows = job_area_ >= kWorthSharing ? kBandRows : place.h;
+    RunInBands(place.h, band_rows, [&](int first, int last) {
+      const int band_top = place.y + first;
+      const int band_bottom = place.y + last;
+      for (const Job& job : jobs_) {
+        const Walk& walk = job.walk;
+        const int row_first = std::max(0, band_top - walk.y1);
+        const int row_last = std::min(walk.out_h, band_bottom - walk.y1);
+        if (row_first >= row_last) continue;
+        Uint32* area =
+            area_.data() + static_cast<ptrdiff_t>(walk.y1 - place.y) * pitch + (walk.x1 - place.x);
+        switch (job.kind) {
+          case Job::Kind::kPlainBlend:
+            SampleRows(walk, area, pitch, row_first, row_last, PlainBlend{});
+            break;
+          case Job::Kind::kPlainAdd:
+            SampleRows(walk, area, pitch, row_first, row_last, PlainAdd{});
+            break;
+          case Job::Kind::kModulated:
+            SampleRows(walk, area, pitch, row_first, row_last, job.modulated);
+            break;
+        }
+      }
+    });
+    ok = SDL_UpdateTexture(target_, &place, area_.data(), pitch * 4) == 0;
+  }
+  jobs_.clear();
+  bounds_ = SDL_Rect{0, 0, 0, 0};
+  job_area_ = 0;
+  target_ = nullptr;
+  return ok;
+}
 
 TurnedBlitter::Result TurnedBlitter::Copy(SDL_Renderer* renderer, SDL_Texture* texture,
                                           const PixelRows& pixels, const SDL_Rect& part,
@@ -362,27 +443,36 @@ TurnedBlitter::Result TurnedBlitter::Copy(SDL_Renderer* renderer, SDL_Texture* t
   walk.part_w = part.w;
   walk.part_h = part.h;
 
-  // Reading the pixels runs the drawing queued before this, so the order of draws is kept.
   const SDL_Rect place{walk.x1, walk.y1, walk.out_w, walk.out_h};
-  const int area_pitch = walk.out_w * 4;
-  area_.resize(static_cast<size_t>(walk.out_w) * walk.out_h);
-  if (SDL_RenderReadPixels(renderer, &place, target_format, area_.data(), area_pitch) != 0) {
-    return Result::kNotHandled;
+  if (!jobs_.empty() && target != target_) Flush(renderer);
+  const long long area = static_cast<long long>(place.w) * place.h;
+  const SDL_Rect grown = Union(bounds_, place);
+  const long long grown_area = static_cast<long long>(grown.w) * grown.h;
+  if (!jobs_.empty() && grown_area > kSmallArea && grown_area > kLooseBounds * (job_area_ + area)) {
+    if (!Flush(renderer)) return Result::kFailed;
   }
   Uint8 r = 255, g = 255, b = 255, a = 255;
   SDL_GetTextureColorMod(texture, &r, &g, &b);
   SDL_GetTextureAlphaMod(texture, &a);
+  Job job;
+  job.walk = walk;
   // The renderer blends unmodulated alpha with its own rounding, everything else alike.
   const bool plain = r == 255 && g == 255 && b == 255 && a == 255;
-  if (plain && blend == SDL_BLENDMODE_BLEND) {
-    SampleRows(walk, area_.data(), PlainBlend{});
-  } else if (plain) {
-    SampleRows(walk, area_.data(), PlainAdd{});
+  if (plain) {
+    job.kind = blend == SDL_BLENDMODE_BLEND ? Job::Kind::kPlainBlend : Job::Kind::kPlainAdd;
   } else {
-    SampleRows(walk, area_.data(), ModulatedBlend{r, g, b, a, blend == SDL_BLENDMODE_ADD});
+    job.kind = Job::Kind::kModulated;
+    job.modulated = ModulatedBlend{r, g, b, a, blend == SDL_BLENDMODE_ADD};
   }
-  return SDL_UpdateTexture(target, &place, area_.data(), area_pitch) == 0 ? Result::kDrawn
-                                                                          : Result::kFailed;
+  jobs_.push_back(job);
+  target_ = target;
+  target_format_ = target_format;
+  bounds_ = Union(bounds_, place);
+  job_area_ += area;
+  // Alone, this thread gains nothing from the queue, and drawing at once reads and writes
+  // back only the pixels under this picture.
+  if (DrawThreads() <= 1) return Flush(renderer) ? Result::kDrawn : Result::kFailed;
+  return Result::kDrawn;
 }
 
 }  // namespace kit::detail

@@ -33,12 +33,31 @@ class TurnedBlitter {
   // set on `texture`. kNotHandled for what it leaves to the renderer: blend modes other than
   // alpha blending and adding (the renderer treats those specially), odd sizes, and targets
   // whose pixels it cannot reach.
+  //
+  // The pictures drawn are queued, and land on the target when Flush is called: before
+  // anything else draws, reads the target or changes it, and before the queued pictures'
+  // pixels change or go.
   Result Copy(SDL_Renderer* renderer, SDL_Texture* texture, const PixelRows& pixels,
               const SDL_Rect& part, const SDL_Rect& content, const SDL_FRect& dst, double degrees,
               const SDL_FPoint& center, SDL_RendererFlip flip, int target_w, int target_h);
+  // Draws the queued pictures, in bands of the target's rows on the drawing's worker threads;
+  // false when the target's pixels could not be read or written.
+  bool Flush(SDL_Renderer* renderer);
+  bool Pending() const { return !jobs_.empty(); }
+
+  TurnedBlitter();
+  ~TurnedBlitter();
+  TurnedBlitter(const TurnedBlitter&) = delete;
+  TurnedBlitter& operator=(const TurnedBlitter&) = delete;
 
  private:
-  // The target pixels under the turned picture, read, blended into and written back.
+  struct Job;
+  std::vector<Job> jobs_;
+  SDL_Texture* target_ = nullptr;  // the queued pictures' target
+  Uint32 target_format_ = 0;
+  SDL_Rect bounds_{0, 0, 0, 0};  // the target pixels they reach
+  long long job_area_ = 0;       // the pixels of their places, summed
+  // The target pixels under the queued pictures, read, blended into and written back.
   std::vector<Uint32> area_;
 };
 

@@ -1,10 +1,14 @@
 #include "kit/window.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
 
 #include "kit/internal.h"
@@ -201,12 +205,39 @@ void DestroyAll() {
   detail::FontStop();
   detail::ReleaseTextures();
   if (c.back_buffer != nullptr) SDL_DestroyTexture(c.back_buffer);
-  if (c.renderer != nullptr) SDL_DestroyRenderer(c.renderer);
+  if (c.sdl_renderer != nullptr) SDL_DestroyRenderer(c.sdl_renderer);
   if (c.window != nullptr) SDL_DestroyWindow(c.window);
   c.back_buffer = nullptr;
-  c.renderer = nullptr;
+  c.sdl_renderer = nullptr;
   c.window = nullptr;
   c.started = false;
+}
+
+// The OpenGL renderer string of the context an OpenGL renderer made current, or "".
+std::string GlRendererString(const SDL_RendererInfo& info) {
+  if (std::strncmp(info.name, "opengl", 6) != 0) return "";
+  constexpr unsigned kGlRenderer = 0x1F01;
+  using GetString = const unsigned char* (*)(unsigned);
+  const auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* text = get != nullptr ? get(kGlRenderer) : nullptr;
+  return text != nullptr ? reinterpret_cast<const char*>(text) : "";
+}
+
+SDL_Renderer* MakeSoftwareRenderer(SDL_Window* window) {
+  // Without this SDL shows the software renderer's pixels through an OpenGL texture of its own,
+  // which costs more than the drawing on a machine without a graphics card.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+}
+
+// Graphics cards show up as device nodes: the kernel's DRM ones, NVIDIA's own, and WSL's
+// paravirtual one. Without any, OpenGL can only run on the CPU, and finding that out by
+// making an OpenGL renderer would load the rasteriser (some 60 MB) for nothing.
+bool HasGraphicsDevice() {
+  for (const char* path : {"/dev/dri", "/dev/nvidiactl", "/dev/dxg"}) {
+    if (access(path, F_OK) == 0) return true;
+  }
+  return false;
 }
 
 SDL_Renderer* MakeRenderer(SDL_Window* window, bool* with_vsync) {
@@ -215,18 +246,36 @@ SDL_Renderer* MakeRenderer(SDL_Window* window, bool* with_vsync) {
   if (IsHeadless()) {
     return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
   }
-  Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
-  if (c.vsync && c.present_vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
-  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags);
-  if (renderer == nullptr) {
-    Diagnose("kit: no accelerated renderer (%s); drawing in software", SDL_GetError());
-    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
-  }
-  if (renderer != nullptr) {
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer, &info) == 0) {
-      *with_vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  SDL_Renderer* renderer = nullptr;
+  const bool card = c.renderer_choice != kRendererAuto || HasGraphicsDevice();
+  if (!card) Diagnose("kit: no graphics card found; drawing with the software renderer");
+  if (c.renderer_choice != kRendererSoftware && card) {
+    Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
+    if (c.vsync && c.present_vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
+    renderer = SDL_CreateRenderer(window, -1, flags);
+    if (renderer == nullptr) {
+      Diagnose("kit: no accelerated renderer (%s); drawing in software", SDL_GetError());
     }
+  }
+  SDL_RendererInfo info;
+  if (renderer != nullptr && c.renderer_choice == kRendererAuto &&
+      SDL_GetRendererInfo(renderer, &info) == 0) {
+    const std::string gl = GlRendererString(info);
+    if (IsSoftwareRasteriser(gl.c_str())) {
+      Diagnose(
+          "kit: the accelerated renderer (%s on %s) rasterises on the CPU; drawing with the "
+          "software renderer instead",
+          info.name, gl.c_str());
+      SDL_DestroyRenderer(renderer);
+      renderer = nullptr;
+    }
+  }
+  if (renderer == nullptr) renderer = MakeSoftwareRenderer(window);
+  if (renderer != nullptr && SDL_GetRendererInfo(renderer, &info) == 0) {
+    *with_vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    const std::string gl = GlRendererString(info);
+    Diagnose("kit: drawing with the %s renderer%s%s", info.name, gl.empty() ? "" : " on ",
+             gl.c_str());
   }
   return renderer;
 }
@@ -349,20 +398,21 @@ int Start() {
     return -1;
   }
   SetPlanetIcon(c.window);
-  c.renderer = MakeRenderer(c.window, &c.renderer_vsync);
-  if (c.renderer == nullptr) {
+  c.sdl_renderer = MakeRenderer(c.window, &c.renderer_vsync);
+  if (c.sdl_renderer == nullptr) {
     Diagnose("kit: no renderer: %s", SDL_GetError());
     DestroyAll();
     return -1;
   }
   SDL_RendererInfo info;
-  c.software_renderer =
-      SDL_GetRendererInfo(c.renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-  if (!RendererCanMake(c.renderer, c.surface_w, c.surface_h)) {
+  const bool known = SDL_GetRendererInfo(c.Renderer(), &info) == 0;
+  c.software_renderer = known && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  c.renderer_name = known ? info.name : "";
+  if (!RendererCanMake(c.Renderer(), c.surface_w, c.surface_h)) {
     DestroyAll();
     return -1;
   }
-  c.back_buffer = SDL_CreateTexture(c.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
+  c.back_buffer = SDL_CreateTexture(c.Renderer(), SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
                                     c.surface_w, c.surface_h);
   if (c.back_buffer == nullptr) {
     Diagnose("kit: no drawing surface of %dx%d: %s", c.surface_w, c.surface_h, SDL_GetError());
@@ -374,10 +424,10 @@ int Start() {
   c.focused = true;
   c.minimized = false;
   c.target = kBackBuffer;
-  SDL_SetRenderTarget(c.renderer, c.back_buffer);
+  SDL_SetRenderTarget(c.Renderer(), c.back_buffer);
   detail::ResetView();
-  SDL_SetRenderDrawColor(c.renderer, 0, 0, 0, 255);
-  SDL_RenderClear(c.renderer);
+  SDL_SetRenderDrawColor(c.Renderer(), 0, 0, 0, 255);
+  SDL_RenderClear(c.Renderer());
   detail::InputStart();
   detail::SoundStart();
   return 0;
@@ -403,12 +453,45 @@ int SetScaling(int scaling) {
   return 0;
 }
 
-int SetDisplayVSync(bool on) {
+int SetRendererChoice(int choice) {
   auto& c = core();
   if (c.started) return -1;
+  if (choice != kRendererAuto && choice != kRendererSoftware && choice != kRendererAccelerated) {
+    return -1;
+  }
+  c.renderer_choice = choice;
+  return 0;
+}
+
+const char* RendererName() { return core().started ? core().renderer_name.c_str() : ""; }
+
+bool IsSoftwareRasteriser(const char* gl_renderer) {
+  if (gl_renderer == nullptr) return false;
+  std::string text(gl_renderer);
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+  for (const char* name : {"llvmpipe", "softpipe", "swrast", "software rasterizer"}) {
+    if (text.find(name) != std::string::npos) return true;
+  }
+  return false;
+}
+
+int SetDisplayVSync(bool on) {
+  auto& c = core();
+  if (c.started && c.Renderer() != nullptr && !IsHeadless()) {
+    if (SDL_RenderSetVSync(c.Renderer(), on ? 1 : 0) != 0) {
+      Diagnose("kit: vertical sync could not be switched: %s", SDL_GetError());
+      return -1;
+    }
+    c.renderer_vsync = on;
+    // Measure again whether presents wait, now that the wait is switched.
+    probe() = VsyncProbe{};
+  }
   c.present_vsync = on;
   return 0;
 }
+
+bool DisplayVSync() { return core().present_vsync; }
 
 int ToggleFullscreen() {
   auto& c = core();
@@ -477,22 +560,22 @@ int Present() {
     if (c.screenshot_handler != nullptr) c.screenshot_handler();
   }
   detail::DrawDebugOverlay();
-  SDL_SetRenderTarget(c.renderer, nullptr);
-  SDL_SetRenderDrawColor(c.renderer, 0, 0, 0, 255);
-  SDL_RenderClear(c.renderer);
+  SDL_SetRenderTarget(c.Renderer(), nullptr);
+  SDL_SetRenderDrawColor(c.Renderer(), 0, 0, 0, 255);
+  SDL_RenderClear(c.Renderer());
   int window_w = 0;
   int window_h = 0;
-  SDL_GetRendererOutputSize(c.renderer, &window_w, &window_h);
+  SDL_GetRendererOutputSize(c.Renderer(), &window_w, &window_h);
   const Area area =
       ShownArea(c.surface_w, c.surface_h, window_w, window_h, c.scaling, IsFullscreen());
   const SDL_Rect shown{area.x, area.y, area.w, area.h};
   // Whole multiples stay sharp; any other size looks best smoothed.
   const bool whole = c.scaling == kWhole && area.w % c.surface_w == 0 && area.h % c.surface_h == 0;
   SDL_SetTextureScaleMode(c.back_buffer, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-  const int copied = SDL_RenderCopy(c.renderer, c.back_buffer, nullptr, &shown);
+  const int copied = SDL_RenderCopy(c.Renderer(), c.back_buffer, nullptr, &shown);
   PaceWithoutVsync();
-  SDL_RenderPresent(c.renderer);
-  SDL_SetRenderTarget(c.renderer, detail::TargetTexture(c.target));
+  SDL_RenderPresent(c.Renderer());
+  SDL_SetRenderTarget(c.Renderer(), detail::TargetTexture(c.target));
   return copied == 0 ? 0 : -1;
 }
 
@@ -560,15 +643,15 @@ int SleepMs(int ms) {
 namespace kit::test {
 
 bool GetWindowSizes(WindowSizes* out) {
-  const auto& c = detail::core();
-  if (out == nullptr || c.window == nullptr || c.renderer == nullptr) return false;
+  auto& c = detail::core();
+  if (out == nullptr || c.window == nullptr || c.sdl_renderer == nullptr) return false;
   // What a present draws into: the window's viewport, which SDL sets to the size it takes the
   // window for.
-  SDL_Texture* target = SDL_GetRenderTarget(c.renderer);
-  SDL_SetRenderTarget(c.renderer, nullptr);
+  SDL_Texture* target = SDL_GetRenderTarget(c.Renderer());
+  SDL_SetRenderTarget(c.Renderer(), nullptr);
   SDL_Rect viewport{};
-  SDL_RenderGetViewport(c.renderer, &viewport);
-  SDL_SetRenderTarget(c.renderer, target);
+  SDL_RenderGetViewport(c.Renderer(), &viewport);
+  SDL_SetRenderTarget(c.Renderer(), target);
   out->drawn_w = viewport.w;
   out->drawn_h = viewport.h;
   SDL_GetWindowSizeInPixels(c.window, &out->real_w, &out->real_h);

@@ -93,7 +93,7 @@ int Quad(Handle picture, const double corners[8]) {
                  {double(picture), corners[0], corners[1], corners[2], corners[3], corners[4],
                   corners[5], corners[6], corners[7]},
                  0);
-  const auto& c = core();
+  auto& c = core();
   SDL_Texture* texture = nullptr;
   SDL_Rect part;
   if (!c.started || !detail::ResolvePicture(picture, &texture, &part)) return -1;
@@ -125,13 +125,13 @@ int Quad(Handle picture, const double corners[8]) {
   SDL_Color modulation;
   return detail::DrawBlended(texture, true, 0, bounds, &modulation, [&] {
     for (SDL_Vertex& vertex : vertices) vertex.color = modulation;
-    return SDL_RenderGeometry(c.renderer, texture, vertices, 4, indices, 6);
+    return SDL_RenderGeometry(c.Renderer(), texture, vertices, 4, indices, 6);
   });
 }
 
 int Line(double x1, double y1, double x2, double y2, Color color) {
   detail::Record("world_line", {x1, y1, x2, y2}, color);
-  const auto& c = core();
+  auto& c = core();
   if (!c.started) return -1;
   if (!c.view.valid || !Finite(x1, y1) || !Finite(x2, y2)) return 0;
   double sx1, sy1, sx2, sy2;
@@ -145,8 +145,8 @@ int Line(double x1, double y1, double x2, double y2, Color color) {
   const SDL_FRect bounds{float(std::min(px1, px2)), float(std::min(py1, py2)),
                          float(std::abs(px2 - px1) + 1), float(std::abs(py2 - py1) + 1)};
   return detail::DrawBlended(nullptr, false, color, bounds, nullptr, [&] {
-    if (px1 == px2 && py1 == py2) return SDL_RenderDrawPoint(c.renderer, px1, py1);
-    return SDL_RenderDrawLine(c.renderer, px1, py1, px2, py2);
+    if (px1 == px2 && py1 == py2) return SDL_RenderDrawPoint(c.Renderer(), px1, py1);
+    return SDL_RenderDrawLine(c.Renderer(), px1, py1, px2, py2);
   });
 }
 

@@ -20,6 +20,10 @@ class Scene {
   virtual void Update() = 0;
   virtual void Draw() = 0;
 
+  // The scene whose class names this one in the log: a scene that wraps another is logged
+  // as the scene it wraps.
+  virtual const Scene& Named() const { return *this; }
+
   std::string GetName() const { return name_; }
   bool IsInitialized() const { return initialized_; }
 

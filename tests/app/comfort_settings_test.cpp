@@ -89,12 +89,14 @@ TEST_F(ComfortSettingsTest, WithoutTheSectionsEverythingKeepsItsDefault) {
 TEST_F(ComfortSettingsTest, GoodEntriesAreRead) {
   const ComfortSettings read = ReadComfortSettings(
       Parsed("[Controls]\nJump = K, Space\nPadShot = b, righttrigger\nDeadZone = 40\nExtra1 =\n"
-             "[Display]\nScaling = Whole\nVSync = 0\n"
+             "[Display]\nScaling = Whole\nVSync = 0\nRenderer = Software\nDrawThreads = 3\n"
              "[Sound]\nMusicVolume = 30\nEffectVolume = 0\n"),
       "v.ini");
   EXPECT_EQ(read.dead_zone_percent, 40);
   EXPECT_EQ(read.scaling, kit::win::kWhole);
   EXPECT_FALSE(read.vsync);
+  EXPECT_EQ(read.renderer, kit::win::kRendererSoftware);
+  EXPECT_EQ(read.draw_threads, 3);
   EXPECT_EQ(read.music_volume, 30);
   EXPECT_EQ(read.effect_volume, 0);
   ASSERT_EQ(read.remaps.size(), 3u);
@@ -129,10 +131,21 @@ TEST_F(ComfortSettingsTest, BadEntriesAreLoggedAndKeepTheirDefault) {
        "[Display]のScalingが不正です。(「Huge」はStretch、Smooth、Wholeのどれでもありません)"},
       {"[Display]\nVSync = yes\n",
        "[Display]のVSyncが不正です。(「yes」は0から1までの整数ではありません)"},
+      {"[Display]\nDrawThreads = 9\n",
+       "[Display]のDrawThreadsが不正です。(「9」は0から8までの整数ではありません)"},
+      {"[Display]\nRenderer = vulkan\n",
+       "[Display]のRendererが不正です。("
+       "「vulkan」はauto、software、acceleratedのどれでもありません)"},
       {"[Sound]\nMusicVolume = -1\n",
        "[Sound]のMusicVolumeが不正です。(「-1」は0から100までの整数ではありません)"},
       {"[Sound]\nEffectVolume = 50%\n",
        "[Sound]のEffectVolumeが不正です。(「50%」は0から100までの整数ではありません)"},
+      {"[Accessibility]\nScreenShake = 150\n",
+       "[Accessibility]のScreenShakeが不正です。(「150」は0から100までの整数ではありません)"},
+      {"[Accessibility]\nFlashes = Dim\n",
+       "[Accessibility]のFlashesが不正です。(「Dim」はNormal、Reduced、Offのどれでもありません)"},
+      {"[Accessibility]\nGlow = 75\n",
+       "[Accessibility]のGlowが不正です。(「75」は100、50、Offのどれでもありません)"},
   };
   for (const auto& c : cases) {
     log_.Clear();
@@ -142,9 +155,27 @@ TEST_F(ComfortSettingsTest, BadEntriesAreLoggedAndKeepTheirDefault) {
     EXPECT_EQ(read.dead_zone_percent, kDefaultDeadZonePercent) << c.text;
     EXPECT_EQ(read.scaling, kit::win::kStretch) << c.text;
     EXPECT_TRUE(read.vsync) << c.text;
+    EXPECT_EQ(read.renderer, kit::win::kRendererAuto) << c.text;
+    EXPECT_EQ(read.draw_threads, 0) << c.text;
     EXPECT_EQ(read.music_volume, 100) << c.text;
     EXPECT_EQ(read.effect_volume, 100) << c.text;
+    EXPECT_EQ(read.accessibility.shake_percent, 100) << c.text;
+    EXPECT_EQ(read.accessibility.flashes, Accessibility::kFlashesNormal) << c.text;
+    EXPECT_EQ(read.accessibility.glow, Accessibility::kGlowFull) << c.text;
   }
+}
+
+TEST_F(ComfortSettingsTest, AccessibilityIsReadAndReachesTheDrawing) {
+  Apply("[Accessibility]\nScreenShake = 30\nFlashes = Reduced\nGlow = Off\n");
+  EXPECT_EQ(Accessibility::Current().shake_percent, 30);
+  EXPECT_EQ(Accessibility::Current().flashes, Accessibility::kFlashesReduced);
+  EXPECT_EQ(Accessibility::Current().glow, Accessibility::kGlowOff);
+  EXPECT_EQ(AppliedComfortSettings().accessibility.shake_percent, 30);
+  Apply("[Accessibility]\nFlashes = Off\nGlow = 50\n");
+  EXPECT_EQ(Accessibility::Current().shake_percent, 100) << "a left-out entry is the default";
+  EXPECT_EQ(Accessibility::Current().flashes, Accessibility::kFlashesOff);
+  EXPECT_EQ(Accessibility::Current().glow, Accessibility::kGlowHalf);
+  EXPECT_TRUE(log_.Text().empty()) << log_.Text();
 }
 
 TEST_F(ComfortSettingsTest, ARemappedKeyReplacesTheDefaultOnlyForItsLogicalKey) {

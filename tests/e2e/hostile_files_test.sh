@@ -40,6 +40,7 @@ mkdir "$base/sub"
 for output in "--record save_data.sav" "--record velmora.ini" "--record ./sub/../save_data.sav" \
   "--record save_link" "--record save_hard" "--record game_log.txt" \
   "--screenshot 5:velmora.ini" "--screenshot 5:save_data.sav.tmp" \
+  "--record score_table.txt" "--screenshot 5:replays/shot.png" \
   "--record resources/data/lists/enemy_data.rep"; do
   # shellcheck disable=SC2086
   run "$base" --frames 10 $output

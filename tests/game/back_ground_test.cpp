@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -213,6 +215,112 @@ TEST(BackGround, PatternsOnTheSurface) {
   fading.Draw();
   EXPECT_EQ(surface.Rgb(0, 100), 0x000F00u) << std::hex << surface.Rgb(0, 100);
   surface.Save("background_fade");
+}
+
+// The outline of a circle as the backdrop first drew it: every pixel of the midpoint circle,
+// sorted and without repeats, whether it lands on the target or not.
+std::vector<std::pair<int, int>> WholeOutline(int cx, int cy, int radius) {
+  std::vector<std::pair<int, int>> points;  // (y, x)
+  int x = radius;
+  int y = 0;
+  int error = 1 - radius;
+  while (x >= y) {
+    for (const auto& [dx, dy] :
+         {std::pair{x, y}, {y, x}, {-y, x}, {-x, y}, {-x, -y}, {-y, -x}, {y, -x}, {x, -y}}) {
+      points.emplace_back(cy + dy, cx + dx);
+    }
+    ++y;
+    if (error < 0) {
+      error += 2 * y + 1;
+    } else {
+      --x;
+      error += 2 * (y - x) + 1;
+    }
+  }
+  std::sort(points.begin(), points.end());
+  points.erase(std::unique(points.begin(), points.end()), points.end());
+  return points;
+}
+
+// Draws the calls again, each circle one pixel at a time from its whole outline.
+void DrawReference(const Calls& calls) {
+  for (const auto& call : calls) {
+    kit::draw::SetBrightness(call.brightness[0], call.brightness[1], call.brightness[2]);
+    const auto& a = call.args;
+    const auto at = [&](size_t i) { return static_cast<int>(a[i]); };
+    if (call.kind == "line") {
+      kit::draw::Line(at(0), at(1), at(2), at(3), call.color);
+    } else if (call.kind == "box") {
+      kit::draw::Box(at(0), at(1), at(2), at(3), call.color, true);
+    } else if (call.kind == "circle") {
+      for (const auto& [y, x] : WholeOutline(at(0), at(1), at(2))) {
+        kit::draw::Line(x, y, x, y, call.color);
+      }
+    } else {
+      ADD_FAILURE() << "no reference for " << call.kind;
+    }
+  }
+  kit::draw::SetBrightness(255, 255, 255);
+}
+
+// Each pattern's frames, the cross-fades and circles off the target's edges among them, pixel
+// for pixel as the drawing that made every outline pixel and left the clipping to the renderer.
+TEST(BackGround, FramesMatchTheWholeOutlinesDrawn) {
+  KitSurface surface(400, 300);
+  ASSERT_TRUE(surface.ok());
+  // Half see-through, so that a pixel drawn twice shows.
+  kit::draw::SetBlend(kit::draw::kBlendAlpha, 128);
+  const auto compare = [&](const std::function<void()>& draw, const std::string& what) {
+    kit::draw::ClearTarget();
+    kit::test::RecordDraws(true);
+    kit::test::ClearDrawCalls();
+    draw();
+    kit::test::RecordDraws(false);
+    const Calls calls = kit::test::DrawCalls();
+    const kit::screen::Pixels drawn = surface.Read();
+    kit::draw::ClearTarget();
+    DrawReference(calls);
+    const kit::screen::Pixels reference = surface.Read();
+    ASSERT_EQ(drawn.argb.size(), reference.argb.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < drawn.argb.size(); ++i) differ += drawn.argb[i] != reference.argb[i];
+    EXPECT_EQ(differ, 0u) << what;
+  };
+  for (int pattern = 0; pattern < 8; ++pattern) {
+    for (int time : {120, 377, 2999}) {
+      BackGround back = Showing(pattern, 400, 300, time);
+      compare([&] { back.Draw(); },
+              "pattern " + std::to_string(pattern) + " at " + std::to_string(time));
+    }
+  }
+  // Rings over a grid and a sunburst fading into rings, halfway.
+  for (const auto& [from, to] : {std::pair{1, 4}, {4, 5}}) {
+    BackGround back = Showing(from, 400, 300, 500);
+    back.ChangePattern(to);
+    for (int i = 0; i < 30; ++i) back.Draw();
+    compare([&] { back.Draw(); }, "fade " + std::to_string(from) + " to " + std::to_string(to));
+  }
+  // Single circles: off every edge, wholly outside, holding the whole target, tiny.
+  struct Circle {
+    int x, y, radius;
+  };
+  for (const Circle& c : {Circle{-5, -5, 9},
+                          {405, 150, 6},
+                          {200, 150, 0},
+                          {200, 150, 1},
+                          {-300, 150, 299},
+                          {-300, 150, 300},
+                          {200, 150, 260},
+                          {200, 150, 251},
+                          {200, 150, 249},
+                          {200, 150, 10000},
+                          {0, 0, 499},
+                          {0, 0, 500}}) {
+    compare([&] { kit::draw::Circle(c.x, c.y, c.radius, 0x123456, false); },
+            "circle at " + std::to_string(c.x) + "," + std::to_string(c.y) + " radius " +
+                std::to_string(c.radius));
+  }
+  kit::draw::SetBlend(kit::draw::kBlendNone, 255);
 }
 
 }  // namespace

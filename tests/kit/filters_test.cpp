@@ -210,6 +210,41 @@ TEST(KitFilters, DrawingOnAFilteredScreenStartsFromTheFilteredPixels) {
   EXPECT_EQ(surface.Rgb(10, 10), 0x00FF00u);
 }
 
+// The glow's chain (clip and halve, blur, add back doubled) on a busy picture, bands of rows
+// on worker threads or not, to the byte; the blur reads and writes the same screen.
+TEST(KitFilters, AnyNumberOfThreadsFiltersTheSameBytes) {
+  KitSurface surface(16, 16);
+  ASSERT_TRUE(surface.ok());
+  kit::screen::Pixels busy = SolidPixels(320, 240, 0xFF000000u);
+  uint32_t seed = 12345;
+  for (uint32_t& px : busy.argb) {
+    seed = seed * 1103515245u + 12345u;
+    px = 0xFF000000u | ((seed >> 8) & 0xFFFFFFu);
+  }
+  const kit::Handle source = ScreenOf(busy);
+  const auto glow = [&] {
+    const kit::Handle half = kit::screen::NewScreen(160, 120, false);
+    const kit::Handle target = ScreenOf(busy);
+    EXPECT_EQ(kit::screen::BrightClipDownscale(source, half, 120, kit::draw::Rgb(0, 0, 0), 255, 2),
+              0);
+    EXPECT_EQ(kit::screen::GaussBlur(half, half, 24, 200), 0);
+    EXPECT_EQ(kit::screen::AddStretched(half, target, 2), 0);
+    std::vector<uint32_t> pixels = Read(half).argb;
+    const std::vector<uint32_t> added = Read(target).argb;
+    pixels.insert(pixels.end(), added.begin(), added.end());
+    kit::screen::Free(half);
+    kit::screen::Free(target);
+    return pixels;
+  };
+  ASSERT_EQ(kit::draw::SetDrawThreads(1), 0);
+  const std::vector<uint32_t> one = glow();
+  for (const int threads : {2, 5, 8}) {
+    ASSERT_EQ(kit::draw::SetDrawThreads(threads), 0);
+    EXPECT_EQ(glow(), one) << threads << " threads";
+  }
+  kit::draw::SetDrawThreads(0);
+}
+
 TEST(KitGauge, SweepsClockwiseFromTwelveOClock) {
   KitSurface surface(40, 40);
   ASSERT_TRUE(surface.ok());

@@ -265,4 +265,76 @@ TEST(KitTurnedCopy, WorldSpritesOffTheTargetLeaveNoTrace) {
   EXPECT_LE(d.apart, d.covered / 4);
 }
 
+// A crowd of turned pictures over a whole surface, in every way the layer blends them, some
+// across the edges and some under boxes and lines drawn between them.
+void DrawCrowd(kit::Handle ramp, kit::Handle sweep) {
+  kit::draw::SetBlend(kit::draw::kBlendNone, 255);
+  kit::draw::Box(0, 0, 320, 240, kGround, true);
+  const int blends[] = {kit::draw::kBlendAlpha, kit::draw::kBlendAdd};
+  for (int i = 0; i < 400; ++i) {
+    kit::draw::SetFilter(i % 3 == 0 ? kit::draw::kNearest : kit::draw::kBilinear);
+    kit::draw::SetBlend(blends[i % 2], i % 5 == 0 ? 140 : 255);
+    kit::draw::SetBrightness(255, i % 7 == 0 ? 90 : 255, 255);
+    const double x = (i * 53) % 340 - 10;
+    const double y = (i * 31) % 260 - 10;
+    kit::draw::PictureRotated(x, y, 1.0 + (i % 4) * 0.7, 0.37 * i + 0.2, i % 2 ? ramp : sweep, true,
+                              i % 3 == 1);
+    if (i % 50 == 49) kit::draw::Box(20, i / 2, 300, i / 2 + 9, 0x304050, true);
+    if (i % 64 == 13) kit::draw::Line(0, 0, 319, i / 2, 0xFFEE00);
+  }
+  kit::draw::SetBrightness(255, 255, 255);
+  kit::draw::SetBlend(kit::draw::kBlendNone, 255);
+  kit::draw::SetFilter(kit::draw::kNearest);
+}
+
+TEST(KitTurnedCopy, AnyNumberOfThreadsDrawsTheSameBytes) {
+  KitSurface surface(320, 240);
+  ASSERT_TRUE(surface.ok());
+  const kit::Handle ramp = kit::screen::FromPixels(Ramp(11, 9));
+  const kit::Handle sweep = kit::screen::FromPixels(AlphaSweep(16, 12, 7));
+  kit::screen::Pixels one;
+  ASSERT_EQ(kit::draw::SetDrawThreads(1), 0);
+  const long long turned_before = kit::test::PicturesTurnedInLayer();
+  DrawCrowd(ramp, sweep);
+  ASSERT_EQ(kit::screen::ReadPixels(kit::kBackBuffer, &one), 0);
+  EXPECT_EQ(kit::test::PicturesTurnedInLayer() - turned_before, 400) << "all turned here";
+  for (const int threads : {2, 3, 8}) {
+    ASSERT_EQ(kit::draw::SetDrawThreads(threads), 0);
+    EXPECT_EQ(kit::draw::DrawThreads(), threads);
+    DrawCrowd(ramp, sweep);
+    kit::screen::Pixels many;
+    ASSERT_EQ(kit::screen::ReadPixels(kit::kBackBuffer, &many), 0);
+    size_t differ = 0;
+    for (size_t i = 0; i < one.argb.size(); ++i) differ += one.argb[i] != many.argb[i];
+    EXPECT_EQ(differ, 0u) << threads << " threads";
+  }
+  EXPECT_EQ(kit::draw::SetDrawThreads(-1), -1);
+  ASSERT_EQ(kit::draw::SetDrawThreads(0), 0);
+  EXPECT_GE(kit::draw::DrawThreads(), 1) << "from the cores";
+  EXPECT_LE(kit::draw::DrawThreads(), 8);
+}
+
+// Drawing in between runs the turned pictures queued before it first: quarter turns land pixel
+// for pixel as the renderer's own, boxes over them included.
+TEST(KitTurnedCopy, DrawingInBetweenKeepsItsOrder) {
+  KitSurface surface(kSide, kSide);
+  ASSERT_TRUE(surface.ok());
+  const kit::Handle picture = kit::screen::FromPixels(Ramp(9, 9));
+  kit::screen::Pixels renderer, layer;
+  DrawBoth(
+      kit::kBackBuffer,
+      [&] {
+        kit::draw::SetBlend(kit::draw::kBlendAlpha, 255);
+        for (int i = 0; i < 12; ++i) {
+          kit::draw::PictureRotated(8 + 3 * i, 10 + 2 * i, 2.0, M_PI / 2 * (i % 3 + 1), picture,
+                                    true);
+          if (i % 3 == 0) kit::draw::Box(4 * i, 0, 4 * i + 5, kSide, 0x102030 * (i + 1), true);
+          if (i % 4 == 1) kit::draw::Line(0, kSide - 1 - i, kSide - 1, i, 0xFFFFFF);
+        }
+      },
+      &renderer, &layer);
+  EXPECT_GT(Compare(renderer, layer).covered, 500);
+  EXPECT_EQ(Compare(renderer, layer).most, 0);
+}
+
 }  // namespace

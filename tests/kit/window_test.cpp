@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "kit/draw.h"
+#include "kit/kit.h"
 #include "kit/system.h"
 #include "kit/testing.h"
 
@@ -88,6 +90,49 @@ TEST(KitWindow, SurfacesAndWindowsLargerThanARendererMakesAreRefused) {
   EXPECT_EQ(kit::win::SetWindowScale(20.0, 1.0), 0);
   EXPECT_EQ(kit::win::SetWindowScale(21.0, 1.0), -1) << "a window 16800 wide";
   EXPECT_EQ(kit::win::SetWindowScale(1.0, 1.0), 0);
+}
+
+TEST(KitWindow, RendererChoiceAndTheRasterisersThatRunOnTheCpu) {
+  for (const char* name : {"llvmpipe (LLVM 15.0.6, 256 bits)", "Gallium 0.4 on softpipe",
+                           "Mesa DRI swrast", "Software Rasterizer", "LLVMPIPE"}) {
+    EXPECT_TRUE(kit::win::IsSoftwareRasteriser(name)) << name;
+  }
+  for (const char* name : {"", "Mesa Intel(R) UHD Graphics 620 (KBL GT2)",
+                           "NVIDIA GeForce RTX 3060/PCIe/SSE2", "AMD Radeon RX 6600 (radeonsi)"}) {
+    EXPECT_FALSE(kit::win::IsSoftwareRasteriser(name)) << name;
+  }
+  EXPECT_FALSE(kit::win::IsSoftwareRasteriser(nullptr));
+  EXPECT_EQ(kit::win::SetRendererChoice(3), -1);
+  EXPECT_EQ(kit::win::SetRendererChoice(-1), -1);
+  EXPECT_STREQ(kit::win::RendererName(), "");
+  ASSERT_EQ(kit::win::SetSurface(80, 60, 32, 60), 0);
+  ASSERT_EQ(kit::win::SetRendererChoice(kit::win::kRendererAccelerated), 0);
+  ASSERT_EQ(kit::win::Start(), 0);
+  EXPECT_EQ(kit::win::SetRendererChoice(kit::win::kRendererAuto), -1) << "only before the start";
+  if (kit::IsHeadless()) {
+    EXPECT_STREQ(kit::win::RendererName(), "software") << "headless draws in software";
+  }
+  kit::win::Stop();
+  kit::win::SetRendererChoice(kit::win::kRendererAuto);
+}
+
+// On a display without a graphics card (Xvfb: OpenGL on a CPU rasteriser) the window draws
+// with the software renderer unless the accelerated one is asked for.
+TEST(KitWindow, WithoutAGraphicsCardTheWindowDrawsInSoftware) {
+  if (kit::IsHeadless()) GTEST_SKIP() << "needs a display";
+  kit::SetDiagnosticSink([](const char* line) { std::fprintf(stderr, "%s\n", line); });
+  ASSERT_EQ(kit::win::SetSurface(80, 60, 32, 60), 0);
+  ASSERT_EQ(kit::win::Start(), 0);
+  EXPECT_STREQ(kit::win::RendererName(), "software");
+  ASSERT_EQ(kit::draw::Box(0, 0, 80, 60, kit::draw::Rgb(255, 0, 0), true), 0);
+  EXPECT_EQ(kit::win::Present(), 0);
+  kit::win::Stop();
+  ASSERT_EQ(kit::win::SetRendererChoice(kit::win::kRendererAccelerated), 0);
+  ASSERT_EQ(kit::win::Start(), 0);
+  EXPECT_STRNE(kit::win::RendererName(), "software") << "OpenGL, on the CPU rasteriser";
+  kit::win::Stop();
+  kit::win::SetRendererChoice(kit::win::kRendererAuto);
+  kit::SetDiagnosticSink(nullptr);
 }
 
 TEST(KitWindow, HeadlessBoxesAnswerByThemselves) {

@@ -85,7 +85,9 @@ class Parser {
 
   bool Line(const std::string& line) {
     const std::vector<std::string> words = Words(line);
-    if (words.empty() || words[0][0] == '#') return true;
+    if (words.empty()) return true;
+    if (words[0] == kReplayInfoMark) return Info(line, words);
+    if (words[0][0] == '#') return true;
     if (words[0] == "seed") return Seed(words);
     if (words[0] == "stage") return Stage(words);
     if (words[0] == "check") return Check(words);
@@ -104,6 +106,17 @@ class Parser {
   void NextLine() { ++line_number_; }
 
  private:
+  // "#: NAME VALUE": the value is the rest of the line, spaces inside it kept.
+  bool Info(const std::string& line, const std::vector<std::string>& words) {
+    if (words.size() < 2) return true;  // a bare mark is only a comment
+    const size_t name_at = line.find(words[1], line.find(kReplayInfoMark) + 2);
+    size_t value_at = line.find_first_not_of(" \t", name_at + words[1].size());
+    std::string value = value_at == std::string::npos ? "" : line.substr(value_at);
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.pop_back();
+    out_->info.emplace_back(words[1], std::move(value));
+    return true;
+  }
+
   bool Seed(const std::vector<std::string>& words) {
     uint64_t seed = 0;
     if (words.size() != 2 || !ParseDecimal(words[1], UINT32_MAX, &seed)) {

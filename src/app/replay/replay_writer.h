@@ -9,6 +9,12 @@
 #include <string>
 #include <vector>
 
+struct Replay;
+
+// The whole of `replay` as the file holds it: the header and info lines, the seed and stage,
+// then the input and the checks in frame order.
+std::string FormatReplay(const Replay& replay);
+
 class ReplayWriter {
  public:
   ReplayWriter() = default;

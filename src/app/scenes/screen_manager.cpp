@@ -7,6 +7,7 @@
 #include "game/camera2d.h"
 #include "kit/draw.h"
 #include "kit/screen.h"
+#include "resources/accessibility.h"
 #include "resources/init_datas.h"
 
 namespace {
@@ -94,6 +95,14 @@ int ScreenManager::PushScreen() {
   return 0;
 }
 
+int ScreenManager::KeepScreen() {
+  if (current_ + 1 >= ScreenCount()) return -1;
+  ++current_;
+  if (kit::draw::SetTarget(screens_[current_]) != 0) return -1;
+  ApplyCamera();
+  return 0;
+}
+
 // A new draw target starts with a plain view, so the camera is set again.
 void ScreenManager::ApplyCamera() const {
   (camera_ != nullptr ? *camera_ : Camera2D::GetInstance()).Apply();
@@ -116,9 +125,29 @@ void ScreenManager::FreeGlowScreens() {
   }
 }
 
+namespace {
+
+// Half strength rounds up: three copies of five.
+int GlowCopies() {
+  switch (Accessibility::Current().glow) {
+    case Accessibility::kGlowHalf:
+      return (kGlowCopies + 1) / 2;
+    case Accessibility::kGlowOff:
+      return 0;
+    default:
+      return kGlowCopies;
+  }
+}
+
+}  // namespace
+
 int ScreenManager::ApplyGlow() {
   if (current_ < 0 || current_ >= ScreenCount()) return -1;
   if (frame_unseen_) return 0;
+  if (GlowCopies() == 0) {
+    kit::draw::SetBlend(kit::draw::kBlendNone, 255);
+    return 0;
+  }
   const int screen = screens_[current_];
   int width = 0;
   int height = 0;
@@ -132,7 +161,7 @@ int ScreenManager::ApplyGlow() {
                                      255, kGlowScaleDown);
     kit::screen::GaussBlur(glow_half_, glow_blurred_, kGlowBlurWidth, kGlowBlurStrength);
     // The copies are added in one pass, the same as that many additive bilinear draws.
-    kit::screen::AddStretched(glow_blurred_, screen, kGlowCopies);
+    kit::screen::AddStretched(glow_blurred_, screen, GlowCopies());
     kit::draw::SetTarget(screen);
     ApplyCamera();
   }

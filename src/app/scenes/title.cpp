@@ -4,7 +4,9 @@
 
 #include "app/save/game_play_informations.h"
 #include "app/scenes/menu_items.h"
+#include "app/scenes/practice_setup.h"
 #include "app/scenes/screen_manager.h"
+#include "app/scenes/taped_game.h"
 #include "base/log.h"
 #include "game/back_ground.h"
 #include "game/camera2d.h"
@@ -13,6 +15,7 @@
 #include "kit/font.h"
 #include "kit/system.h"
 #include "kit/window.h"
+#include "resources/accessibility.h"
 #include "resources/graphic_manager.h"
 #include "resources/init_datas.h"
 #include "resources/sound_manager.h"
@@ -49,7 +52,8 @@ constexpr int kMenuX = 70;
 constexpr int kMenuY = 300;
 constexpr int kMenuSize = 100;
 constexpr int kMenuLineGap = 3;
-constexpr const char* kMenuRows[] = {"はじめる", "マニュアル", "プレイ記録", "終了", "バージョン"};
+constexpr const char* kMenuRows[] = {"はじめる",   "マニュアル", "プレイ記録", "終了",
+                                     "バージョン", "設定",       "リプレイ",   "練習"};
 
 constexpr int kPromptY = 360;
 // Each timed state (the flash, the menu sliding in or out) lasts 31 updates.
@@ -169,7 +173,8 @@ void Title::RestoreMenuPosition() {
 }
 
 int Title::End() {
-  SoundManager::GetInstance().StopMusic();
+  if (!keep_music_) SoundManager::GetInstance().StopMusic();
+  keep_music_ = false;
   if (font_ >= 0) kit::font::Close(font_);
   font_ = -1;
   orbiters_.clear();
@@ -257,6 +262,19 @@ void Title::Decide() {
     case kVersion:
       PlaySound("Cancel");
       break;
+    case kSettings:
+      keep_music_ = true;
+      scenes_.RequestScene("Settings", "NULL");
+      PlaySound("Define");
+      break;
+    case kReplays:
+      scenes_.RequestScene(TapedGame::kTheatreKind, "NULL");
+      PlaySound("Define");
+      break;
+    case kPractice:
+      scenes_.RequestScene(PracticeSetup::kKind, "NULL");
+      PlaySound("Define");
+      break;
     default:
       break;
   }
@@ -267,6 +285,8 @@ void Title::StartGame() {
   data_->Set("GameStartEvent", "StartEvent");
   data_->Set("GameStartEventParam", 1);
   data_->Set("ContinueFlag", false);
+  // Every game from the title is kept as a replay.
+  data_->Set(TapedGame::kTapeRequest, true);
   scenes_.RequestScene("Game", "NULL");
   PlaySound("Define");
 }
@@ -323,7 +343,11 @@ void Title::DrawTexts() const {
       if (kit::win::NowMs() % 1000 >= 500) DrawPrompt();
       break;
     case kPromptFlash:
-      if (kit::win::NowMs() % 60 >= 30) DrawPrompt();
+      // The fast blink is left out for players who asked for fewer flashes.
+      if (Accessibility::Current().flashes != Accessibility::kFlashesNormal ||
+          kit::win::NowMs() % 60 >= 30) {
+        DrawPrompt();
+      }
       break;
     case kMenu:
       DrawMenuPart(0.0);
