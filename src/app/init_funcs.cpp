@@ -1,6 +1,7 @@
 #include "app/init_funcs.h"
 
 #include <boost/lexical_cast.hpp>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <stdexcept>
@@ -52,10 +53,11 @@ struct KitSettings {
   int draw_mode = 0;
 };
 
-int DrawModeOf(const std::string& value) {
+int DrawModeOf(const IniSection& init) {
+  const std::string& value = InitDatas::Lookup(init, "DrawMode");
   if (value == "NEAREST") return kit::draw::kNearest;
   if (value == "BILINEAR") return kit::draw::kBilinear;
-  return InitDatas::ToInt(value);
+  return InitDatas::LookupInt(init, "DrawMode");
 }
 
 const char* DrawModeName(int mode) {
@@ -66,18 +68,17 @@ const char* DrawModeName(int mode) {
 
 KitSettings ReadKitSettings() {
   using InitDatas::GetSection;
-  using InitDatas::Lookup;
-  using InitDatas::ToInt;
+  using InitDatas::LookupInt;
   KitSettings s;
   const IniSection init = GetSection("Init");
-  s.window_mode = ToInt(Lookup(init, "WindowMode"));
-  s.screen_width = ToInt(Lookup(init, "ScreenWidth"));
-  s.screen_height = ToInt(Lookup(init, "ScreenHeight"));
-  s.color_bits = ToInt(Lookup(init, "ColorBitNum"));
-  s.draw_width = ToInt(Lookup(init, "DrawWidth"));
-  s.draw_height = ToInt(Lookup(init, "DrawHeight"));
-  s.background_progress = ToInt(Lookup(GetSection("System"), "BackGroundProgress"));
-  s.draw_mode = DrawModeOf(Lookup(init, "DrawMode"));
+  s.window_mode = LookupInt(init, "WindowMode");
+  s.screen_width = LookupInt(init, "ScreenWidth");
+  s.screen_height = LookupInt(init, "ScreenHeight");
+  s.color_bits = LookupInt(init, "ColorBitNum");
+  s.draw_width = LookupInt(init, "DrawWidth");
+  s.draw_height = LookupInt(init, "DrawHeight");
+  s.background_progress = LookupInt(GetSection("System"), "BackGroundProgress");
+  s.draw_mode = DrawModeOf(init);
   return s;
 }
 
@@ -116,8 +117,20 @@ int SetUpWindow(const KitSettings& s) {
   return 0;
 }
 
+// Said on standard error too: a player who started the game where no display is sees no
+// window and no box, only the terminal.
+void ReportNoDisplay() {
+  constexpr const char* kNoDisplay =
+      "no display could be opened (neither an X11 nor a Wayland display is set or reachable); "
+      "to run without a window, start the game with --headless (or VELMORA_HEADLESS=1)";
+  Log("画面を開けませんでした。: %s\n", kNoDisplay);
+  std::fprintf(stderr, "velmora: %s\n", kNoDisplay);
+}
+
 int StartKit(const KitSettings& s) {
-  if (kit::win::Start() != 0) {
+  const int started = kit::win::Start();
+  if (started != 0) {
+    if (started == kit::win::kNoDisplay) ReportNoDisplay();
     Log("Dxライブラリの初期化に失敗しました。:DxLib_Init()\n");
     return -1;
   }
@@ -193,13 +206,16 @@ void LogDamagedSaveAdvice() {
 }
 
 int LoadStatistics(const std::tm& now) {
+  // Until the save has been read it counts as one that could not be: whatever stops the
+  // reading (damage, no memory, an error escaping), the shutdown leaves the file alone.
+  g_keep_damaged_save = true;
   const int result = LoadGamePlayInformations(SaveFile());
   if (result < 0) {
     Log("セーブデータの読み込みに失敗しました。(%d)\n", result);
     LogDamagedSaveAdvice();
-    g_keep_damaged_save = true;
     return kStartSaveData;
   }
+  g_keep_damaged_save = false;
   auto& statistics = GamePlayInformations::GetInstance();
   if (result == 1) {
     Log("セーブデータが存在しないため初回起動とします。\n");
@@ -334,11 +350,11 @@ int StartFileSystem() {
     const IniSection system = InitDatas::GetSection("System");
     int file_mode = 1;
     try {
-      file_mode = InitDatas::ToInt(InitDatas::Lookup(system, "FileMode"));
+      file_mode = InitDatas::LookupInt(system, "FileMode");
     } catch (const std::out_of_range&) {
       Log("iniファイルにSystem->FileModeが設定されていないので1とします。\n");
     }
-    const int music_load_mode = InitDatas::ToInt(InitDatas::Lookup(system, "MusicLoadMode"));
+    const int music_load_mode = InitDatas::LookupInt(system, "MusicLoadMode");
     if (InitFileSystem(file_mode, music_load_mode) != 0) {
       Log("ファイルシステムの初期化に失敗しました。\n");
       return -1;

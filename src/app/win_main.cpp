@@ -1,10 +1,12 @@
 #include "app/win_main.h"
 
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <memory>
 #include <string>
 
+#include "app/own_files.h"
 #include "app/replay/frame_hooks.h"
 #include "app/replay/replay_library.h"
 #include "app/replay/stage_digest.h"
@@ -128,8 +130,20 @@ int RunFrameLoop(LoopParts parts, const LoopOptions& options) {
 }
 
 int WinMain(const RunOptions& options) {
+  // Past a file-size limit a write fails as on a full disk, with the same report and the old
+  // save kept, instead of the system ending the game on the spot.
+  std::signal(SIGXFSZ, SIG_IGN);
   if (options.log_path != nullptr) logging::RedirectTo(options.log_path);
   kit::SetDiagnosticSink(KitDiagnostic);
+
+  // Before anything is opened for writing: a recording or a screenshot named like the save or
+  // the settings must not cost the player that file.
+  const std::string refused = RefusedOutput(options);
+  if (!refused.empty()) {
+    Log("出力先に使えないファイルです。(%s)\n", refused.c_str());
+    std::fprintf(stderr, "velmora: %s\n", refused.c_str());
+    return kExitBadReplay;
+  }
 
   ReplaySession replay;
   std::string replay_error;

@@ -31,8 +31,8 @@ const std::string* CheckValues::Find(const std::string& name) const {
 }
 
 CheckValueSources& CheckValueSources::GetInstance() {
-  static CheckValueSources instance;
-  return instance;
+  static auto* instance = new CheckValueSources;
+  return *instance;
 }
 
 void CheckValueSources::Add(const CheckValueSource* source) {

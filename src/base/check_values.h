@@ -33,8 +33,9 @@ class CheckValueSource {
   virtual void AddCheckValues(CheckValues& out) const = 0;
 };
 
-// The sources of the moment. A source adds itself while it runs and removes itself before it
-// goes away.
+// The sources of the moment. A source adds itself while it runs and removes itself when it
+// stops, and at the latest when it goes away. The list itself is never destroyed, so that a
+// source that goes away with the other process-wide objects at exit can still leave it.
 class CheckValueSources {
  public:
   static CheckValueSources& GetInstance();

@@ -83,8 +83,11 @@ Game::Game(std::unique_ptr<GameHost> host)
 
 // Nothing of the process-wide managers is touched here: a game still running when the program
 // exits goes with the scene manager, after the managers it would reach have gone. End is where
-// the scene lets go of them.
-Game::~Game() = default;
+// the scene lets go of them. Only the list of check value sources, which outlives everything,
+// is left here too, so that no later collection reaches a game that is gone.
+Game::~Game() {
+  if (checks_added_) CheckValueSources::GetInstance().Remove(this);
+}
 
 void Game::OpenFonts() {
   CloseFonts();
@@ -298,14 +301,15 @@ void Game::SendMessageKeys() {
   windows_->SendKeyEvents(flags);
 }
 
+// While the player is not operable (a talk, a boss's entrance) it gets no input at all: keys
+// held when control was taken must not keep it walking and shooting through the scene.
 void Game::SendPlayerInput() {
   Record(Step::kPlayerInput);
-  if (!player_operable_) return;
   auto player = std::dynamic_pointer_cast<Player>(player_);
   if (player == nullptr) return;
   int bits = 0;
   for (const InputBit& input : kPlayerBits) {
-    if (host_->IsKeyHeld(input.key)) bits |= input.bit;
+    if (player_operable_ && host_->IsKeyHeld(input.key)) bits |= input.bit;
   }
   player->SetInput(bits);
 }

@@ -88,6 +88,7 @@ struct Core {
 
   bool keep_running_inactive = false;
   bool focused = true;
+  bool focus_lost_by_test = false;  // only the test hook can give such a focus back
   bool minimized = false;
   bool suspended = false;
   // The frame after the window went inactive has run, so the game has shown that it paused.
@@ -103,6 +104,7 @@ struct Core {
   int sleep_count = 0;
   long long slept_ms = 0;
 
+  bool no_display = false;  // Start found none: boxes only log, as headless ones do
   int box_answer = 0;
   int refresh_override = -1;
 

@@ -1,8 +1,11 @@
 #include "kit/screen.h"
 
 #include <SDL_image.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -198,8 +201,10 @@ Handle FromFile(const char* path) {
 
 Handle Sub(Handle source, int x, int y, int width, int height) {
   const Picture* parent = detail::Find(source);
+  // Measured wide: a far edge past the int range lies outside any picture.
   if (parent == nullptr || width <= 0 || height <= 0 || x < 0 || y < 0 ||
-      x + width > parent->rect.w || y + height > parent->rect.h) {
+      static_cast<long long>(x) + width > parent->rect.w ||
+      static_cast<long long>(y) + height > parent->rect.h) {
     return kInvalidHandle;
   }
   Picture picture;
@@ -364,8 +369,31 @@ int SavePng(Handle target, const char* path) {
       SDL_CreateRGBSurfaceWithFormatFrom(pixels.argb.data(), pixels.width, pixels.height, 32,
                                          pixels.width * 4, SDL_PIXELFORMAT_ARGB8888);
   if (surface == nullptr) return -1;
-  const int result = IMG_SavePNG(surface, path);
-  if (result != 0) detail::Diagnose("kit: %s could not be written: %s", path, SDL_GetError());
+  // Written through a file of our own, so that an error that shows only when the last bytes
+  // go out (a full disk) fails the picture too.
+  std::FILE* file = std::fopen(path, "wb");
+  if (file == nullptr) {
+    detail::Diagnose("kit: %s could not be written: %s", path, std::strerror(errno));
+    SDL_FreeSurface(surface);
+    return -1;
+  }
+  SDL_RWops* out = SDL_RWFromFP(file, SDL_FALSE);
+  int result = out != nullptr ? IMG_SavePNG_RW(surface, out, 1) : -1;
+  const char* why = result != 0 ? SDL_GetError() : nullptr;
+  if (std::fflush(file) != 0 || std::ferror(file) != 0) {
+    result = -1;
+    why = std::strerror(errno);
+  }
+  if (std::fclose(file) != 0 && result == 0) {
+    result = -1;
+    why = std::strerror(errno);
+  }
+  if (result != 0) {
+    detail::Diagnose("kit: %s could not be written: %s", path, why);
+    // No half picture is left behind (a device such as /dev/full is no file to remove).
+    struct stat status {};
+    if (::stat(path, &status) == 0 && S_ISREG(status.st_mode)) std::remove(path);
+  }
   SDL_FreeSurface(surface);
   return result == 0 ? 0 : -1;
 }

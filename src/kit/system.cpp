@@ -1,5 +1,10 @@
 #include "kit/system.h"
 
+#include <langinfo.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <sstream>
@@ -13,6 +18,37 @@ using detail::core;
 
 namespace {
 
+// SDL's X11 box sets the locale of the environment just before it draws, and draws its text
+// in that locale's encoding. The box's text is UTF-8: where the environment names no locale
+// that is installed and UTF-8 (LANG=C, a locale not generated), the box is shown in C.UTF-8,
+// which every system has.
+class Utf8LocaleForBox {
+ public:
+  Utf8LocaleForBox() {
+    if (test::MessageBoxLocale().empty()) return;
+    const char* old = std::getenv("LC_ALL");
+    had_lc_all_ = old != nullptr;
+    if (had_lc_all_) old_lc_all_ = old;
+    setenv("LC_ALL", "C.UTF-8", 1);
+    replaced_ = true;
+  }
+  ~Utf8LocaleForBox() {
+    if (!replaced_) return;
+    if (had_lc_all_) {
+      setenv("LC_ALL", old_lc_all_.c_str(), 1);
+    } else {
+      unsetenv("LC_ALL");
+    }
+  }
+  Utf8LocaleForBox(const Utf8LocaleForBox&) = delete;
+  Utf8LocaleForBox& operator=(const Utf8LocaleForBox&) = delete;
+
+ private:
+  bool replaced_ = false;
+  bool had_lc_all_ = false;
+  std::string old_lc_all_;
+};
+
 int DefaultAnswer(int buttons) {
   if (core().box_answer != 0) return core().box_answer;
   return buttons == kOkCancel ? kAnswerCancel : kAnswerOk;
@@ -23,7 +59,7 @@ int DefaultAnswer(int buttons) {
 int MessageBox(void* owner, const char* text, const char* caption, int icon, int buttons) {
   text = text != nullptr ? text : "";
   caption = caption != nullptr ? caption : "";
-  if (IsHeadless() || detail::EnsureVideo() != 0) {
+  if (IsHeadless() || core().no_display || detail::EnsureVideo() != 0) {
     const int answer = DefaultAnswer(buttons);
     detail::Diagnose("[message box] %s: %s -> %s", caption, text,
                      answer == kAnswerOk ? "OK" : "Cancel");
@@ -46,6 +82,7 @@ int MessageBox(void* owner, const char* text, const char* caption, int icon, int
     box.buttons = &ok;
   }
   int pressed = -1;
+  const Utf8LocaleForBox locale;
   if (SDL_ShowMessageBox(&box, &pressed) != 0) {
     const int answer = DefaultAnswer(buttons);
     detail::Diagnose("[message box, not shown: %s] %s: %s", SDL_GetError(), caption, text);
@@ -241,6 +278,15 @@ namespace kit::test {
 
 using detail::core;
 
+std::string MessageBoxLocale() {
+  const char* program = std::setlocale(LC_ALL, nullptr);
+  const std::string kept = program != nullptr ? program : "C";
+  const bool available = std::setlocale(LC_ALL, "") != nullptr;
+  const bool utf8 = available && std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  std::setlocale(LC_ALL, kept.c_str());
+  return utf8 ? "" : "C.UTF-8";
+}
+
 void RecordDraws(bool on) { detail::recorder().on = on; }
 const std::vector<DrawCall>& DrawCalls() { return detail::recorder().calls; }
 void ClearDrawCalls() { detail::recorder().calls.clear(); }
@@ -250,7 +296,10 @@ void ClearDebugLog() { sys::debug_lines().clear(); }
 void UseVirtualClock(bool on) { core().virtual_clock = on; }
 void SetVirtualMs(long long ms) { core().virtual_ms = ms; }
 void AdvanceMs(int ms) { core().virtual_ms += ms; }
-void Focus(bool focused) { core().focused = focused; }
+void Focus(bool focused) {
+  core().focused = focused;
+  core().focus_lost_by_test = !focused;
+}
 void Close() { core().closed = true; }
 void SetBoxAnswer(int answer) { core().box_answer = answer; }
 const std::vector<std::string>& OpenedDocs() { return sys::opened_docs(); }

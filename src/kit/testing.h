@@ -28,9 +28,21 @@ void KeyEvent(int code, bool down, bool alt = false);
 // As if the controller in use had been unplugged.
 void LoseController();
 
+// The window's size as the renderer draws for it, and as the display has it (on X11 the X
+// window's own): a picture that fits its window has the two alike. False without a window.
+struct WindowSizes {
+  int drawn_w = 0, drawn_h = 0;
+  int real_w = 0, real_h = 0;
+};
+bool GetWindowSizes(WindowSizes* out);
+
 // Window events, as the next Pump sees them.
 void Focus(bool focused);
 void Close();
+
+// The locale a message box is shown in: empty for the environment's own (an installed UTF-8
+// locale), else "C.UTF-8", since the boxes' text is UTF-8.
+std::string MessageBoxLocale();
 
 // The answer of the next message boxes (0 goes back to the default).
 void SetBoxAnswer(int answer);

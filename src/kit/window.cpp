@@ -6,11 +6,14 @@
 #include <cctype>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
 
 #include "kit/internal.h"
+#include "kit/testing.h"
+#include "kit/x11_window.h"
 
 namespace kit::win {
 namespace {
@@ -60,11 +63,12 @@ void HandleWindowEvent(const SDL_WindowEvent& event) {
     case SDL_WINDOWEVENT_CLOSE:
       c.closed = true;
       break;
+    // While a test holds the focus away, the window's own focus events do not count.
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-      c.focused = true;
+      if (!c.focus_lost_by_test) c.focused = true;
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-      c.focused = false;
+      if (!c.focus_lost_by_test) c.focused = false;
       break;
     case SDL_WINDOWEVENT_MINIMIZED:
       c.minimized = true;
@@ -131,7 +135,8 @@ void BlockWhileInactive() {
     return;
   }
   c.suspended = true;
-  if (IsHeadless()) return;  // nothing can give a dummy window its focus back
+  // Nothing can give a dummy window its focus back, nor a real one a focus it never lost.
+  if (IsHeadless() || c.focus_lost_by_test) return;
   // One more frame first, in which the game hears of it and shows its pause screen: the
   // picture left in the window then says why it stands still.
   if (!c.suspension_shown) {
@@ -145,6 +150,15 @@ void BlockWhileInactive() {
 }
 
 int Round(double value) { return static_cast<int>(std::lround(value)); }
+
+// SDL falls back on drivers that show nothing when it finds no display; outside headless mode
+// such a window would run unseen for ever. Only a player who names the driver gets it.
+bool ShowsNothing(const char* driver) {
+  if (driver == nullptr) return true;
+  if (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) return false;
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  return asked == nullptr || std::strstr(asked, driver) == nullptr;
+}
 
 // The window's icon, drawn rather than loaded: a small planet with a light rim and a runner
 // standing on top of it.
@@ -168,6 +182,20 @@ void SetPlanetIcon(SDL_Window* window) {
   }
   SDL_SetWindowIcon(window, icon);
   SDL_FreeSurface(icon);
+}
+
+// Whether the X window moved or changed its size from `before` within a short wait for the
+// window manager (a quarter of a second).
+bool X11WindowChanged(SDL_Window* window, const SDL_Rect& before) {
+  constexpr int kWaitMs = 250;
+  constexpr int kStepMs = 10;
+  for (int waited = 0;; waited += kStepMs) {
+    SDL_Rect now{};
+    if (!detail::X11WindowPlace(window, &now)) return true;
+    if (!SDL_RectEquals(&now, &before)) return true;
+    if (waited >= kWaitMs) return false;
+    SDL_Delay(kStepMs);
+  }
 }
 
 void DestroyAll() {
@@ -347,7 +375,17 @@ int SetVSync(bool on) {
 int Start() {
   auto& c = core();
   if (c.started) return 0;
-  if (detail::EnsureVideo() != 0) return -1;
+  if (detail::EnsureVideo() != 0) {
+    if (!IsHeadless()) c.no_display = true;
+    return IsHeadless() ? -1 : kNoDisplay;
+  }
+  if (!IsHeadless() && ShowsNothing(SDL_GetCurrentVideoDriver())) {
+    Diagnose("kit: SDL found no display and fell back on its \"%s\" driver, which shows nothing",
+             SDL_GetCurrentVideoDriver());
+    c.no_display = true;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return kNoDisplay;
+  }
   const int width = std::max(1, Round(c.surface_w * c.scale_x));
   const int height = std::max(1, Round(c.surface_h * c.scale_y));
   Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE;
@@ -458,9 +496,24 @@ bool DisplayVSync() { return core().present_vsync; }
 int ToggleFullscreen() {
   auto& c = core();
   if (!c.started || c.window == nullptr) return -1;
-  const Uint32 flags = IsFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
-  if (SDL_SetWindowFullscreen(c.window, flags) != 0) {
+  const bool to_full = !IsFullscreen();
+  int before_w = 0;
+  int before_h = 0;
+  SDL_GetWindowSize(c.window, &before_w, &before_h);
+  SDL_Rect x11_before{};
+  const bool on_x11 = detail::X11WindowPlace(c.window, &x11_before);
+  if (SDL_SetWindowFullscreen(c.window, to_full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     Diagnose("kit: full screen could not be switched: %s", SDL_GetError());
+    return -1;
+  }
+  if (to_full && on_x11 && !X11WindowChanged(c.window, x11_before)) {
+    // Nobody made the window full screen (an X server without a window manager): SDL would
+    // draw for the desktop's size into the unchanged window, a cropped picture.
+    SDL_SetWindowFullscreen(c.window, 0);
+    SDL_SetWindowSize(c.window, before_w, before_h);
+    Diagnose(
+        "kit: full screen is not available here (no window manager took the window to full "
+        "screen); the window stays as it was");
     return -1;
   }
   return 0;
@@ -586,3 +639,28 @@ int SleepMs(int ms) {
 }
 
 }  // namespace kit::win
+
+namespace kit::test {
+
+bool GetWindowSizes(WindowSizes* out) {
+  auto& c = detail::core();
+  if (out == nullptr || c.window == nullptr || c.sdl_renderer == nullptr) return false;
+  // What a present draws into: the window's viewport, which SDL sets to the size it takes the
+  // window for.
+  SDL_Texture* target = SDL_GetRenderTarget(c.Renderer());
+  SDL_SetRenderTarget(c.Renderer(), nullptr);
+  SDL_Rect viewport{};
+  SDL_RenderGetViewport(c.Renderer(), &viewport);
+  SDL_SetRenderTarget(c.Renderer(), target);
+  out->drawn_w = viewport.w;
+  out->drawn_h = viewport.h;
+  SDL_GetWindowSizeInPixels(c.window, &out->real_w, &out->real_h);
+  SDL_Rect x11{};
+  if (detail::X11WindowPlace(c.window, &x11)) {
+    out->real_w = x11.w;
+    out->real_h = x11.h;
+  }
+  return true;
+}
+
+}  // namespace kit::test

@@ -57,8 +57,10 @@ using ScreenshotHandler = void (*)();
 void SetScreenshotHandler(ScreenshotHandler handler);
 
 // Brings up the window and the renderer; 0 or -1 (also when the renderer cannot make a
-// surface of the size set). Stop is safe to call any number of times,
+// surface of the size set), or kNoDisplay outside headless mode when no display could be
+// opened: a window nobody can see is never made. Stop is safe to call any number of times,
 // also after a failed Start.
+constexpr int kNoDisplay = -2;
 int Start();
 void Stop();
 bool IsStarted();

@@ -9,6 +9,7 @@
 #include "kit/draw.h"
 #include "kit/font.h"
 #include "message/input_window.h"
+#include "message/message_line.h"
 #include "message/select_window.h"
 #include "message/single_line_window.h"
 #include "message/text_window.h"
@@ -19,6 +20,9 @@
 
 namespace {
 
+// More characters of one line than the widest drawing surface (16384 pixels) can show at the
+// talk font's narrowest glyphs.
+constexpr int kLongestTextLine = 4096;
 constexpr size_t kBlockKindLength = 7;
 constexpr const char* kSelectedIndex = "SelectedIndex";
 
@@ -101,8 +105,8 @@ int MessageWindowManager::Reset() {
 int MessageWindowManager::ReadDrawSize() {
   try {
     const IniSection init = InitDatas::GetSection("Init");
-    draw_height_ = InitDatas::ToInt(InitDatas::Lookup(init, "DrawHeight"));
-    draw_width_ = InitDatas::ToInt(InitDatas::Lookup(init, "DrawWidth"));
+    draw_height_ = InitDatas::LookupInt(init, "DrawHeight");
+    draw_width_ = InitDatas::LookupInt(init, "DrawWidth");
   } catch (const InitDatas::init_datas_error& error) {
     Log("初期データのセクションが不足しています。(%s)\n", error.what());
     return -2;
@@ -143,6 +147,32 @@ int MessageWindowManager::LoadMessageFromFile() {
   return 0;
 }
 
+namespace {
+
+// A talk window types a text line a character a frame and draws all of it every frame, yet no
+// window is wide enough to show more than kLongestTextLine characters of one line: the rest
+// is cut off when the file is read, so that such a line neither takes hours to type nor slows
+// every frame.
+void CutLongTextLine(int message, int line_number, std::string* line) {
+  if (MessageLine::IsCommand(*line) || MessageLine::IsLabel(*line)) return;
+  size_t pos = 0;
+  int characters = 0;
+  while (pos < line->size() && characters < kLongestTextLine) {
+    pos += MessageLine::CharLength(*line, pos);
+    ++characters;
+  }
+  if (pos >= line->size()) return;
+  size_t total = static_cast<size_t>(characters);
+  for (size_t rest = pos; rest < line->size(); ++total)
+    rest += MessageLine::CharLength(*line, rest);
+  Log("MessageWindowManager::LoadMessageFromFile \"%s\"のmessage%dの%d行目が長すぎます。"
+      "(%zu文字) 先頭の%d文字だけを使います。\n",
+      MessageWindowManager::kMessageFile, message, line_number, total, kLongestTextLine);
+  line->resize(pos);
+}
+
+}  // namespace
+
 void MessageWindowManager::AddMessage(const std::string& block_name, const DataBlock& block) {
   int number = 0;
   if (!ParseWholeInt(block_name.substr(kBlockKindLength), &number)) {
@@ -156,7 +186,10 @@ void MessageWindowManager::AddMessage(const std::string& block_name, const DataB
     return;
   }
   auto lines = std::make_shared<Lines>();
-  for (const auto& record : block.statements()) lines->push_back(JoinRecord(record));
+  for (const auto& record : block.statements()) {
+    lines->push_back(JoinRecord(record));
+    CutLongTextLine(number, static_cast<int>(lines->size()), &lines->back());
+  }
   messages_.emplace(number, std::move(lines));
 }
 

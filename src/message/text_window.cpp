@@ -48,7 +48,8 @@ void TextWindow::Update() {
       TypeNextCharacter();
     }
   }
-  if (wait_frames_ != 0) --wait_frames_;
+  // A negative wait is no wait: it goes to 0 at once instead of counting down for ever.
+  if (wait_frames_ != 0) wait_frames_ = wait_frames_ > 0 ? wait_frames_ - 1 : 0;
   ++draw_counter_;
   ++frame_count_;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/log.h"
+#include "base/regular_file.h"
 #include "resources/text_decode.h"
 
 namespace {
@@ -39,20 +40,8 @@ void AddSetting(const std::string& line, IniSection& section) {
   section.emplace(compact.substr(0, equals), compact.substr(equals + 1));
 }
 
-// False when the file cannot be opened or read. A folder opens like a file but fails on the
-// first read, which the stream reports by throwing.
-bool ReadWholeFile(const char* path, std::string* bytes) {
-  std::error_code error;
-  if (std::filesystem::is_directory(path, error)) return false;
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  try {
-    bytes->assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  } catch (const std::ios_base::failure&) {
-    return false;
-  }
-  return true;
-}
+// Settings are a page of text; a file beyond this is not one.
+constexpr size_t kLargestSettingsBytes = 1 << 20;
 
 }  // namespace
 
@@ -99,7 +88,11 @@ const char* INILoader::Path() { return SettingsPath().c_str(); }
 int INILoader::LoadINI(const char* path) {
   if (path == nullptr) path = Path();
   std::string bytes;
-  if (!ReadWholeFile(path, &bytes)) {
+  std::string why;
+  // Only a regular file: a pipe in its place would block the start, a device feed it for ever.
+  const FileReadResult read = ReadRegularFile(path, kLargestSettingsBytes, &bytes, &why);
+  if (read != FileReadResult::kRead) {
+    if (read != FileReadResult::kMissing) Log("\"%s\"を読み込めません。(%s)\n", path, why.c_str());
     Log("INILoader::LoadINI \"%s\"を開けませんでした。\n", path);
     return -1;
   }
@@ -194,7 +187,8 @@ int INILoader::SaveSetting(const std::string& section, const std::string& key,
   std::string bytes;
   std::error_code error;
   // A settings file that is not there yet is made, with this one setting.
-  if (std::filesystem::exists(path, error) && !ReadWholeFile(path.c_str(), &bytes)) {
+  if (std::filesystem::exists(path, error) &&
+      ReadRegularFile(path, kLargestSettingsBytes, &bytes) != FileReadResult::kRead) {
     Log("INILoader::SaveSetting \"%s\"を開けませんでした。\n", path.c_str());
     return -1;
   }

@@ -30,8 +30,36 @@ const std::string& Lookup(const IniSection& section, const std::string& key) {
 
 int ToInt(const std::string& value) { return boost::lexical_cast<int>(value); }
 
+namespace {
+
+// A value quoted in a log line is cut short after this many bytes, between two characters.
+constexpr size_t kQuotedValueBytes = 64;
+
+std::string Quoted(const std::string& value) {
+  if (value.size() <= kQuotedValueBytes) return value;
+  size_t end = kQuotedValueBytes;
+  while (end > 0 && (static_cast<unsigned char>(value[end]) & 0xC0) == 0x80) --end;
+  return value.substr(0, end) + "…";
+}
+
+}  // namespace
+
+BadNumber::BadNumber(const std::string& key, const std::string& value)
+    : boost::bad_lexical_cast(typeid(std::string), typeid(int)),
+      text_("キー\"" + key + "\"の値「" + Quoted(value) + "」は数ではありません。") {}
+
+int LookupInt(const IniSection& section, const std::string& key) {
+  const std::string& value = Lookup(section, key);
+  try {
+    return ToInt(value);
+  } catch (const boost::bad_lexical_cast&) {
+    // Named as a missing key is, so the log line tells which setting to mend.
+    throw BadNumber(key, value);
+  }
+}
+
 int GetInt(const std::string& section, const std::string& key) {
-  return ToInt(Lookup(GetSection(section), key));
+  return LookupInt(GetSection(section), key);
 }
 
 }  // namespace InitDatas
@@ -49,8 +77,8 @@ std::pair<int, int> GetDrawSize() {
   auto& size = KeptDrawSize();
   if (size.first < 0 || size.second < 0) {
     const IniSection init = InitDatas::GetSection("Init");
-    size.first = InitDatas::ToInt(InitDatas::Lookup(init, "DrawWidth"));
-    size.second = InitDatas::ToInt(InitDatas::Lookup(init, "DrawHeight"));
+    size.first = InitDatas::LookupInt(init, "DrawWidth");
+    size.second = InitDatas::LookupInt(init, "DrawHeight");
   }
   return size;
 }

@@ -2,6 +2,7 @@
 // exception, which the caller reports in its own words.
 #pragma once
 
+#include <boost/lexical_cast/bad_lexical_cast.hpp>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -26,8 +27,20 @@ const std::string& Lookup(const IniSection& section, const std::string& key);
 // The whole text must be a decimal integer with an optional sign; raises
 // boost::bad_lexical_cast otherwise.
 int ToInt(const std::string& value);
-// GetSection, Lookup and ToInt in one.
+// Lookup and ToInt in one. A value that is no number raises BadNumber, a
+// boost::bad_lexical_cast whose text names the key and the value.
+int LookupInt(const IniSection& section, const std::string& key);
+// GetSection and LookupInt in one.
 int GetInt(const std::string& section, const std::string& key);
+
+class BadNumber : public boost::bad_lexical_cast {
+ public:
+  BadNumber(const std::string& key, const std::string& value);
+  const char* what() const noexcept override { return text_.c_str(); }
+
+ private:
+  std::string text_;
+};
 
 }  // namespace InitDatas
 

@@ -30,6 +30,7 @@ class SceneManager {
   // Empty when the kind is unknown.
   std::shared_ptr<Scene> RequestScene(const std::string& kind, const std::string& name);
   void RequestEnd() { end_requested_ = true; }
+  bool EndRequested() const { return end_requested_; }
   // Takes a kind out of the table: later requests for it create nothing.
   void ForgetKind(const std::string& kind) { kinds_.erase(kind); }
 

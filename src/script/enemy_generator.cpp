@@ -95,9 +95,18 @@ void EnemyGenerator::LoadWave(const std::string& name, const DataBlock& block) {
   }
   // A wave whose lines are all rejected still exists: it starts and ends at once.
   Timetable& timetable = table_[wave];
+  long long enemies = 0;
+  int line_number = 0;
   for (const DataBlock::Statement& line : block.statements()) {
+    ++line_number;
     Entry entry;
     if (!ReadLine(name, line, &entry)) continue;
+    if (enemies + entry.count > wave_line::kMostEnemiesPerWave) {
+      Log("\"%s\"の生成データが多すぎます。:GenNum=%s(%d体まで) %d行目から先は読み込みません。\n",
+          kDataFile, name.c_str(), wave_line::kMostEnemiesPerWave, line_number);
+      return;
+    }
+    enemies += entry.count;
     // Equal frames keep the order of the file.
     timetable.emplace(entry.spawn_frame, entry);
   }

@@ -16,6 +16,9 @@ constexpr size_t kLongLine = 8;
 // More copies than this from one line would take the game minutes to prepare, and far more
 // than a screen can hold: such a count is a typing error.
 constexpr int kMostCopiesPerLine = 10000;
+// The same holds for a whole wave: the lines that would bring it past this many enemies, and
+// every line after them, are left out.
+constexpr int kMostEnemiesPerWave = 10000;
 
 struct Entry {
   int spawn_frame = 0;

@@ -9,6 +9,10 @@
 namespace {
 
 constexpr size_t kCellCount = 7;
+// A defeated enemy's energy falls as up to a hundred balls that grow with their worth; past
+// this (twenty bosses' worth) the balls would only grow past the screen, every one of them
+// drawn every frame, so a larger drop counts as this much.
+constexpr int kLargestDropValue = 100000;
 
 }  // namespace
 
@@ -44,6 +48,11 @@ int EnemyCreator::LoadInitData(const CSVData& rows) {
       Log("EnemyCreator::LoadInitData()でエラーが発生しました。: "
           "初期化データの変換に失敗しました。\n");
       return -1;
+    }
+    if (record.drop_value > kLargestDropValue) {
+      Log("EnemyCreator::LoadInitData() \"%s\"の%sのドロップ値%dは大きすぎます。%dとします。\n",
+          kListName, row[0].c_str(), record.drop_value, kLargestDropValue);
+      record.drop_value = kLargestDropValue;
     }
     record.mover_name = row[5];
     record.action_set = row[6];

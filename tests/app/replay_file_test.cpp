@@ -107,7 +107,7 @@ TEST(ReplayReader, EveryFaultNamesItsLine) {
   std::string error;
   Replay replay;
   EXPECT_FALSE(ReplayReader::Load("absent.rep", &replay, &error));
-  EXPECT_EQ(error, "absent.rep: cannot open the replay");
+  EXPECT_EQ(error, "absent.rep: cannot open the replay (No such file or directory)");
 }
 
 TEST(ReplayWriter, SameInputSharesALineAndEachFlushReachesTheDisk) {

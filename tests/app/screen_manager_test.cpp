@@ -125,6 +125,19 @@ TEST_F(ScreenStack, ThreePushesMakeAThirdScreenThatIsComposedAndStays) {
   EXPECT_EQ(screens_.ScreenCount(), 3);
 }
 
+// A push that could make no screen leaves the stack where it was, so a later push that can
+// make one lands on a screen that is there.
+TEST_F(ScreenStack, APushWithoutAScreenLeavesTheStackWhereItWas) {
+  EXPECT_LT(screens_.PushScreen(), 0) << "no size yet: no screen can be made";
+  EXPECT_LT(screens_.PushScreen(), 0);
+  EXPECT_EQ(screens_.current(), -1);
+  Ready();
+  ASSERT_EQ(screens_.PushScreen(), 0);
+  EXPECT_EQ(screens_.current(), 0);
+  ASSERT_EQ(screens_.PushScreen(), 0);
+  EXPECT_EQ(screens_.current(), 1);
+}
+
 TEST_F(ScreenStack, AFrameWithoutPushesShowsTheBaseScreenAgain) {
   Ready();
   screens_.PushScreen();

@@ -289,14 +289,31 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The largest lines the game takes: the checker must not refuse them either.
 TEST_F(StageCheckerTest, WaveLinesTheGameTakesAreNotReported) {
-  Change(
-      "EnemyGenData.das", kLastWave,
-      kLastWave + "\n99{0,0,300,0,0,GreenEnemy;\n2147473648,90,300,-90,0.5,GreenEnemy,10000,1;}");
+  Change("EnemyGenData.das", kLastWave,
+         kLastWave + "\n99{0,0,300,0,0,GreenEnemy;\n2147473648,90,300,-90,0.5,GreenEnemy,9999,1;}");
   const std::string report = Joined(Check());
   EnemyGenerator generator;
   ASSERT_EQ(generator.Init(), 0);
-  EXPECT_EQ(generator.GetGenerateEnemyCount(99), 10001);
+  EXPECT_EQ(generator.GetGenerateEnemyCount(99), 10000) << "as many as a wave may bring";
   EXPECT_EQ(report, "");
+}
+
+// The lines that would bring a wave past 10 000 enemies are left out by the game, from the
+// first of them on, and the checker names that line.
+TEST_F(StageCheckerTest, AWaveOfTooManyEnemiesIsReportedWhereTheGameStopsReadingIt) {
+  Change("EnemyGenData.das", kLastWave,
+         kLastWave +
+             "\n99{0,0,300,0,0,GreenEnemy,9999,1;\n5,0,300,0,0,GreenEnemy;\n"
+             "6,0,300,0,0,GreenEnemy;}");
+  const std::vector<std::string> report = Check();
+  EnemyGenerator generator;
+  ASSERT_EQ(generator.Init(), 0);
+  EXPECT_EQ(generator.GetGenerateEnemyCount(99), 10000);
+  ASSERT_EQ(report.size(), 1u) << Joined(report);
+  EXPECT_NE(report[0].find("wave 99 would bring more than 10000 enemies: the game reads no "
+                           "further lines of it"),
+            std::string::npos)
+      << report[0];
 }
 
 }  // namespace

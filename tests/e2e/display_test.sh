@@ -34,13 +34,15 @@ stop_display() {
 trap 'stop_display; rm -rf "$work"' EXIT
 # One process per test, as ctest runs them; the X server's and the drivers' own allocations at
 # exit are not the game's to answer for.
+# A test that waits for the window's focus must not wait for ever where the window has it.
 for test in WindowKeysTest.AltEnterAndF11SwitchFullScreenAndAreNotGameKeys \
   WindowKeysTest.F12AsksForOneScreenshotAtTheNextPresent \
   ScreenshotTest.F12WritesNumberedPicturesBesideTheSaveFile \
-  KitWindow.WithoutAGraphicsCardTheWindowDrawsInSoftware; do
+  KitWindow.WithoutAGraphicsCardTheWindowDrawsInSoftware \
+  GameTest.PauseKeyAndFocusLossStopTheGame; do
   start_display || { fail "no virtual display for $test"; continue; }
   VELMORA_HEADLESS=0 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 \
-    "$tests" --gtest_filter="$test" --gtest_brief=1 >"$work/out.txt" 2>&1
+    timeout -k 5 60 "$tests" --gtest_filter="$test" --gtest_brief=1 >"$work/out.txt" 2>&1
   code=$?
   stop_display
   if [ "$code" -ne 0 ] || ! grep -q 'PASSED.*1 test' "$work/out.txt"; then

@@ -82,7 +82,7 @@ sed -e 's/^ColorBitNum = 32/ColorBitNum = 3 2x/' "$root/velmora.ini" >"$work/bad
 code=$?
 [ "$code" -eq 255 ] || fail "bad value exit code $code"
 expect_log "$work/bad/game_log.txt" \
-  '"velmora.ini"に無効なデータが含まれています。(bad lexical cast: source type value could not be interpreted as target)'
+  '"velmora.ini"に無効なデータが含まれています。(キー"ColorBitNum"の値「32x」は数ではありません。)'
 grep -v '^BackGroundProgress' "$root/velmora.ini" >"$work/bad/velmora.ini"
 (cd "$work/bad" && "$game" --headless --frames 10)
 code=$?

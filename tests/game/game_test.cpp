@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/check_values.h"
 #include "game/back_ground.h"
 #include "game/game_screen_effect.h"
 #include "game/information_area.h"
@@ -240,6 +241,21 @@ TEST_F(GameTest, ActivateGameComponentSwitchesTheNamedParts) {
   EXPECT_EQ(game_->SetupInformationArea(), -1) << "only one HUD";
 }
 
+// A game scene that goes away without its End (a run stopped while it played) must not stay
+// among the check value sources, where the next recording or playback would ask it.
+TEST_F(GameTest, AGameGoneWithoutItsEndGivesNoMoreCheckValues) {
+  ASSERT_EQ(Start(), 0);
+  CheckValues running;
+  CheckValueSources::GetInstance().Collect(running);
+  EXPECT_NE(running.Find("characters"), nullptr);
+
+  game_ = std::make_unique<Game>(std::make_unique<FakeHost>());
+  EventManager::GetInstance().SetGame(nullptr);  // what the lost End would have done too
+  CheckValues after;
+  CheckValueSources::GetInstance().Collect(after);
+  EXPECT_EQ(after.Find("characters"), nullptr);
+}
+
 TEST_F(GameTest, PauseKeyAndFocusLossStopTheGame) {
   ASSERT_EQ(Start(), 0);
   game_->SetupBackGround();
@@ -336,10 +352,16 @@ TEST_F(GameTest, PlayerInputFollowsTheHeldKeysWhileOperable) {
   EXPECT_EQ(player->pressed(), 0x4 | 0x10 | 0x200);
   Frame();
   EXPECT_EQ(player->pressed(), 0) << "still held, not pressed again";
+  // Taken out of the player's hands (a talk), it holds nothing, whatever was held before.
   game_->SetPlayerOperableFlag(0);
-  host_->held = {Key::kRight};
+  host_->held = {Key::kLeft, Key::kRight};
   Frame();
-  EXPECT_EQ(player->held(), 0x4 | 0x10 | 0x200) << "the keyboard no longer reaches it";
+  EXPECT_EQ(player->held(), 0) << "the keyboard no longer reaches it";
+  EXPECT_EQ(player->pressed(), 0);
+  game_->SetPlayerOperableFlag(1);
+  Frame();
+  EXPECT_EQ(player->held(), 0x4 | 0x8);
+  EXPECT_EQ(player->pressed(), 0x4 | 0x8) << "given back, the held keys count as new";
 }
 
 TEST_F(GameTest, WaveEndCountAppliesTheBonusesAndHandsTheWaveOver) {

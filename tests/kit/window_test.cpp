@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "kit/draw.h"
 #include "kit/kit.h"
@@ -143,6 +146,32 @@ TEST(KitWindow, HeadlessBoxesAnswerByThemselves) {
       kit::sys::MessageBox(nullptr, "開きますか", "確認", kit::sys::kIconInfo, kit::sys::kOkCancel),
       kit::sys::kAnswerOk);
   kit::test::SetBoxAnswer(0);
+}
+
+// The boxes' text is UTF-8: a box is shown in the environment's locale only where that is an
+// installed UTF-8 one, else in C.UTF-8 (an X11 box drew no text at all under LANG=C).
+TEST(KitWindow, BoxesAreShownInAUtf8Locale) {
+  const char* before = std::getenv("LC_ALL");
+  const std::string kept = before != nullptr ? before : "";
+  const struct {
+    const char* environment;
+    const char* box;
+  } cases[] = {
+      {"C.UTF-8", ""},
+      {"C", "C.UTF-8"},
+      {"POSIX", "C.UTF-8"},
+      {"xx_NO.UTF-8", "C.UTF-8"},  // named, never installed
+  };
+  for (const auto& c : cases) {
+    setenv("LC_ALL", c.environment, 1);
+    EXPECT_EQ(kit::test::MessageBoxLocale(), c.box) << c.environment;
+  }
+  if (before != nullptr) {
+    setenv("LC_ALL", kept.c_str(), 1);
+  } else {
+    unsetenv("LC_ALL");
+  }
+  EXPECT_STREQ(std::setlocale(LC_ALL, nullptr), "C") << "the program's own locale is left alone";
 }
 
 TEST(KitWindow, FilterModeKeepsAnyValue) {

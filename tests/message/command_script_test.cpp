@@ -173,6 +173,18 @@ TEST_F(CommandScript, WaitsForKeyAndForFrames) {
   EXPECT_EQ(talk->shown_lines(), (Lines{"x", "y"}));
 }
 
+// A negative wait (the most negative too) is no wait, and never counts down past the int range.
+TEST_F(CommandScript, ANegativeWaitIsNoWait) {
+  for (const char* wait : {"\\\\WaitTime=-5", "\\\\WaitTime=-2147483648"}) {
+    SCOPED_TRACE(wait);
+    auto talk = Talk({{wait, "x", "\\\\WaitKeyPush"}});
+    EXPECT_LE(RunUntilWaiting(talk), 6);
+    EXPECT_EQ(talk->shown_lines(), Lines{"x"});
+    EXPECT_EQ(talk->wait_frames(), 0);
+    manager_->Reset();
+  }
+}
+
 TEST_F(CommandScript, DrawSpeedIsFramesPerCharacter) {
   auto talk =
       Talk({{"\\\\ChangeDrawSpeed=3", "abcd", "\\\\ChangeDrawSpeed=", "efgh", "\\\\WaitKeyPush"}});

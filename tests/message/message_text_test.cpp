@@ -123,6 +123,29 @@ TEST_F(MessageTest, BrokenSpeakersAndBlocksAreLoggedAndTheRestLoads) {
   EXPECT_EQ(manager_->GetMessageByID(3)->front(), "kept");
 }
 
+// No window shows more than 4096 characters of a line: a longer text line is cut there when
+// the file is read (whole characters), with a line naming it; commands are left whole.
+TEST_F(MessageTest, TextLinesLongerThanAnyWindowAreCut) {
+  std::string wide;
+  for (int i = 0; i < 10000; ++i) wide += "あa";
+  const std::string fits(4096, 'x');
+  const std::string command = "\\\\ReadText=2" + std::string(5000, '0');
+  ASSERT_EQ(Load("message1{" + fits + ";" + wide + ";" + command + ";}\n"), 0);
+  const auto lines = manager_->GetMessageByID(1);
+  ASSERT_TRUE(lines);
+  ASSERT_EQ(lines->size(), 3u);
+  EXPECT_EQ((*lines)[0], fits);
+  std::string kept;
+  for (int i = 0; i < 2048; ++i) kept += "あa";
+  EXPECT_EQ((*lines)[1], kept);
+  EXPECT_EQ((*lines)[2], command);
+  EXPECT_TRUE(
+      log_.Contains("MessageWindowManager::LoadMessageFromFile \"message_text.txt\"の"
+                    "message1の2行目が長すぎます。(20000文字) 先頭の4096文字だけを使います。\n"))
+      << log_.Text().substr(0, 2000);
+  EXPECT_FALSE(log_.Contains("の1行目が長すぎます"));
+}
+
 TEST_F(MessageTest, AbsentMessageIsLoggedAndEmpty) {
   ASSERT_EQ(Load("message1{a;}\nmessage1{b;}\n"), 0);
   EXPECT_EQ(manager_->GetMessageByID(1)->front(), "a");  // the first of a number counts

@@ -27,5 +27,16 @@ TEST_F(MessageTest, ExpressionCellPastIntRangeIsRefused) {
   EXPECT_EQ(near->default_expression, near->expressions.at("ok"));
 }
 
+// A cell as wide as an int holds, one cell in: its corner fits an int, its far edge does not.
+TEST_F(MessageTest, ACellWhoseFarEdgeIsPastIntRangeIsRefused) {
+  const std::string text =
+      "speakers{\n"
+      "\tHuge{name,H;graphic{pass,Face;size,2147483647,2147483647;"
+      "expression{first,0,0;next,1,1;}}}\n"
+      "}\n";
+  ASSERT_EQ(Load(text), 0);
+  EXPECT_TRUE(log_.Contains("表情画像の読み込みに失敗しました。(Huge,1,1)\n")) << log_.Text();
+}
+
 }  // namespace
 }  // namespace message_test

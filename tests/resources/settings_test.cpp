@@ -183,19 +183,32 @@ TEST(InitDatas, EachFailureHasItsOwnException) {
   INILoader::Store().clear();
   dir.Write("velmora.ini",
             "[Init]\nDrawWidth=640\nDrawHeight=480\nTabbed=\t5\nEmpty=\nWord=BILINEAR\n"
-            "Signed=-12\nPlus=+3\nBig=99999999999\nSpaced= 4 2 \n");
+            "Signed=-12\nPlus=+3\nBig=99999999999\nSpaced= 4 2 \nLong=" +
+                std::string(63, 'x') + "\xE3\x81\x82" + std::string(100, 'y') + "\n");
   InitDatas::LoadInitData();
 
   EXPECT_EQ(InitDatas::GetInt("Init", "Signed"), -12);
   EXPECT_EQ(InitDatas::GetInt("Init", "Plus"), 3);
   EXPECT_EQ(InitDatas::GetInt("Init", "Spaced"), 42);
-  for (const char* bad : {"Tabbed", "Empty", "Word", "Big"}) {
+  EXPECT_STREQ(boost::bad_lexical_cast().what(),
+               "bad lexical cast: source type value could not be interpreted as target");
+  // A value that is no number is named with its key (spaces are gone when the file is read).
+  const struct {
+    const char* key;
+    std::string text;
+  } bad[] = {
+      {"Tabbed", "キー\"Tabbed\"の値「\t5」は数ではありません。"},
+      {"Empty", "キー\"Empty\"の値「」は数ではありません。"},
+      {"Word", "キー\"Word\"の値「BILINEAR」は数ではありません。"},
+      {"Big", "キー\"Big\"の値「99999999999」は数ではありません。"},
+      {"Long", "キー\"Long\"の値「" + std::string(63, 'x') + "…」は数ではありません。"},
+  };
+  for (const auto& c : bad) {
     try {
-      InitDatas::GetInt("Init", bad);
-      ADD_FAILURE() << bad << " converted";
+      InitDatas::GetInt("Init", c.key);
+      ADD_FAILURE() << c.key << " converted";
     } catch (const boost::bad_lexical_cast& e) {
-      EXPECT_STREQ(e.what(),
-                   "bad lexical cast: source type value could not be interpreted as target");
+      EXPECT_EQ(e.what(), c.text);
     }
   }
   try {
@@ -226,7 +239,11 @@ TEST(InitDatas, MissingOrUnreadableFileIsLoggedAndRaised) {
     } catch (const InitDatas::init_datas_error& e) {
       EXPECT_STREQ(e.what(), "初期データ定義ファイル\"velmora.ini\"を読み込めませんでした。");
     }
-    EXPECT_EQ(log.Text(), "INILoader::LoadINI \"velmora.ini\"を開けませんでした。\n") << folder;
+    // What is there instead of a file is said first.
+    const std::string reason =
+        folder ? "\"velmora.ini\"を読み込めません。(not a regular file)\n" : "";
+    EXPECT_EQ(log.Text(), reason + "INILoader::LoadINI \"velmora.ini\"を開けませんでした。\n")
+        << folder;
   }
 }
 

@@ -52,4 +52,29 @@ TEST(EnemyGenDataRange, UnusableValuesAreLoggedAndTheLineSkipped) {
   EXPECT_EQ(generator.GetGenerateEnemyCount(1), 10000);
 }
 
+// A wave may hold no more enemies than one line may: 20 000 one-enemy lines once took the
+// game minutes to prepare. The lines past the 10 000th enemy are left out, with one line.
+TEST(EnemyGenDataRange, AWaveOfTooManyEnemiesKeepsTheFirstTenThousand) {
+  std::string waves = "1{0,0,300,90,1,Hoverer,9990,1;";
+  for (int i = 0; i < 20000; ++i) waves += "5,0,300,90,1,Hoverer;";
+  waves += "}2{0,0,300,90,1,Hoverer;}";
+  ScratchDir dir;
+  dir.Write("resources/data/EnemyGenData.das", waves);
+  auto& files = FileLoadManager::GetInstance();
+  files.RemoveAllLoaders();
+  files.AddLoader(std::make_unique<trevok::NormalFolderLoader>("resources/data"));
+  ASSERT_EQ(files.Init(), 0);
+  files.LoadAllFile();
+  logging::Capture log;
+  EnemyGenerator generator;
+  ASSERT_EQ(generator.Init(), 0);
+  files.RemoveAllLoaders();
+  EXPECT_EQ(generator.GetGenerateEnemyCount(1), 10000);
+  EXPECT_EQ(generator.GetGenerateEnemyCount(2), 1) << "the next wave is read as before";
+  EXPECT_TRUE(
+      log.Contains("\"EnemyGenData.das\"の生成データが多すぎます。:GenNum=1(10000体まで) "
+                   "12行目から先は読み込みません。\n"))
+      << log.Text().substr(0, 1000);
+}
+
 }  // namespace

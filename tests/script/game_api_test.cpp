@@ -58,6 +58,7 @@ class GameApi : public ::testing::Test {
     Expose(GameInitializer::GetInstance().state());
   }
   void TearDown() override {
+    if (game_ != nullptr && game_->IsInitialized()) game_->End();
     game_.reset();
     FileLoadManager::GetInstance().RemoveAllLoaders();
     kit::win::Stop();

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "app/save/game_play_informations.h"
+#include "app/scenes/screen_manager.h"
 #include "effects/effect_manager.h"
+#include "kit/draw.h"
+#include "kit/kit.h"
 #include "kit/sound.h"
 #include "kit/testing.h"
 #include "resources/animation_data_manager.h"
@@ -34,6 +39,10 @@ void ResetKitTestHooks() {
   kit::test::UseVirtualClock(false);
   kit::test::SetBoxAnswer(0);
   kit::test::SetRefreshRate(-1);
+  // The draw state outlives the platform layer's start and end; each test begins with its own.
+  kit::draw::SetBlend(kit::draw::kBlendNone, 255);
+  kit::draw::SetBrightness(255, 255, 255);
+  kit::draw::SetFilter(kit::draw::kNearest);
 }
 
 }  // namespace
@@ -53,6 +62,8 @@ void ResetManagers() {
   WaveCounters::GetInstance().ResetWaveCounters();
   INILoader::Store().clear();
   ResetDrawSize();
+  // The screen stack's handles died with the last test's platform layer.
+  ScreenManager::GetInstance().ReleaseScreens();
   ResetKitTestHooks();
   script_api::InstallStateApis();
 }
@@ -65,6 +76,9 @@ class FreshManagers : public ::testing::EmptyTestEventListener {
 
 // GoogleTest owns its listeners and deletes them at exit.
 const bool kInstalled = [] {
+  // The tests keep off the desktop they were started from: a window of their own only where a
+  // run asks for one in so many words (VELMORA_HEADLESS=0, as the display tests do).
+  if (std::getenv("VELMORA_HEADLESS") == nullptr) kit::SetHeadless(true);
   ::testing::UnitTest::GetInstance()->listeners().Append(new FreshManagers);
   return true;
 }();

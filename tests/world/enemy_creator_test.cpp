@@ -43,6 +43,24 @@ TEST(EnemyCreator, RowsOfTheWrongLengthAreSkippedAndABadCellStopsTheList) {
   EXPECT_EQ(green.action_set, "GreenSet");
 }
 
+// Balls grow with their worth and are all drawn every frame: a drop past 100 000 counts as
+// 100 000, with a line naming the kind.
+TEST(EnemyCreator, AHugeDropValueIsHeldToTheLargest) {
+  logging::Capture log;
+  EnemyCreator creator;
+  const CSVData rows = {
+      {"id", "hp", "friction", "matchless", "drop", "mover", "set"},
+      {"Rich", "30", "1.5", "20", "10000000", "Walker", "GreenSet"},
+      {"Top", "30", "1.5", "20", "100000", "Walker", "GreenSet"},
+  };
+  EXPECT_EQ(creator.LoadInitData(rows), 0);
+  EXPECT_EQ(creator.table().at("Rich").drop_value, 100000);
+  EXPECT_EQ(creator.table().at("Top").drop_value, 100000);
+  EXPECT_EQ(log.Text(),
+            "EnemyCreator::LoadInitData() \"EnemyData.csv\"のRichのドロップ値10000000は大きすぎま"
+            "す。100000とします。\n");
+}
+
 TEST(EnemyCreator, MakesEnemiesOfItsKindsFromTheList) {
   character_test::AddActionSet("GreenSet", {"idol"}, {});
   ScratchDir dir;

@@ -6,12 +6,16 @@
 #include <sstream>
 #include <vector>
 
+#include "base/regular_file.h"
+
 namespace {
 
 constexpr const char* kByteOrderMark = "\xEF\xBB\xBF";
 constexpr int kLastKeyCode = 255;
 // No run is this long; anything beyond is a typing error, not a count.
 constexpr uint64_t kMostFramesPerLine = 1ull << 40;
+// A recording writes a line only when the input changes: 16 MB hold days of play.
+constexpr size_t kLargestReplayBytes = 16u << 20;
 
 std::vector<std::string> Words(const std::string& line) {
   std::istringstream in(line);
@@ -201,11 +205,15 @@ class Parser {
 }  // namespace
 
 bool ReplayReader::Load(const std::string& path, Replay* out, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *error = path + ": cannot open the replay";
+  // Only a regular file, of a size a recording reaches in days of play: a link to a device
+  // would be read until memory ran out, a pipe would block the start.
+  std::string bytes;
+  std::string why;
+  if (ReadRegularFile(path, kLargestReplayBytes, &bytes, &why) != FileReadResult::kRead) {
+    *error = path + ": cannot open the replay (" + why + ")";
     return false;
   }
+  std::istringstream in(std::move(bytes));
   return Parse(in, path, out, error);
 }
 

@@ -157,6 +157,19 @@ CheckValues ReplaySession::TakeCheckValues() const {
 bool ReplaySession::FrameDone() {
   if (autoplayer_ && autoplayer_->Finished()) return false;
   if (!active()) return true;
+  if (!CompareAndRecord()) return false;
+  // A verified playback has nothing left to compare once the replay's input and its check
+  // values are used up (a recording cut short, say): it ends there instead of running on.
+  if (verifier_ && !verifier_->NextFrame() && input_index_ >= replay_.input.size() &&
+      input_left_ == 0) {
+    Log("リプレイの検証:リプレイの入力と確認値が尽きたため、フレーム%llu で終了します。\n",
+        static_cast<unsigned long long>(frame_));
+    return false;
+  }
+  return true;
+}
+
+bool ReplaySession::CompareAndRecord() {
   const bool record_now = writer_.IsOpen() && frame_ % kReplayCheckInterval == 0;
   const bool verify_now = verifier_ && verifier_->NextFrame() == frame_;
   if (!record_now && !verify_now) return true;

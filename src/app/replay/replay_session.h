@@ -60,6 +60,8 @@ class ReplaySession : public FrameHooks {
   void FeedFrame();
   void FeedAutoplay();
   CheckValues TakeCheckValues() const;
+  // Records and compares this frame's check values when one is due; false on a difference.
+  bool CompareAndRecord();
 
   bool playing_ = false;
   std::unique_ptr<Autoplayer> autoplayer_;

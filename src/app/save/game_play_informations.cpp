@@ -16,13 +16,14 @@
 
 #include "app/save/save_cipher.h"
 #include "base/log.h"
+#include "base/regular_file.h"
 
 BOOST_CLASS_VERSION(GamePlayInformations, 1)
 
 namespace {
 
 // A save of the game is a few hundred bytes; anything beyond this is not one of ours.
-constexpr uintmax_t kLargestSaveBytes = 4096;
+constexpr size_t kLargestSaveBytes = 4096;
 // How every save begins: the length (8 bytes, little-endian) and text of the archive's
 // signature. Checked before the archive reader sees the bytes, since it would first make room
 // for whatever length a damaged save claims for the signature, gigabytes if so.
@@ -43,19 +44,6 @@ void LoadValue(Archive& archive, Guarded<T>& holder) {
   T value{};
   archive >> value;
   holder.Set(value);
-}
-
-// The file's bytes; empty when it cannot be read (a folder, no permission).
-std::string ReadWholeFile(const char* path) {
-  std::string bytes;
-  std::FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) return bytes;
-  char buffer[4096];
-  size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  return failed ? std::string() : bytes;
 }
 
 }  // namespace
@@ -176,17 +164,25 @@ bool GamePlayInformations::IsPlausible() const {
 }
 
 int LoadGamePlayInformations(const char* path, GamePlayInformations& into) {
-  std::error_code error;
-  if (!std::filesystem::exists(path, error) || error) return 1;
-  // Deciphering costs time for every block: a file this large was never written by the game.
-  const auto size = std::filesystem::file_size(path, error);
-  if (!error && size > kLargestSaveBytes) {
-    Log("セーブデータが大きすぎます。(%s:%llu バイト)\n", path,
-        static_cast<unsigned long long>(size));
-    return -1;
+  // Only a regular file, and no larger than the game ever writes: deciphering costs time for
+  // every block, a link to a device would be read without end and a pipe would block the start.
+  std::string bytes;
+  std::string why;
+  switch (ReadRegularFile(path, kLargestSaveBytes, &bytes, &why)) {
+    case FileReadResult::kRead:
+      break;
+    case FileReadResult::kMissing:
+      return 1;
+    case FileReadResult::kTooLarge:
+      Log("セーブデータが大きすぎます。(%s:%s)\n", path, why.c_str());
+      return -1;
+    case FileReadResult::kNotRegular:
+    case FileReadResult::kFailed:
+      Log("セーブデータ\"%s\"を読み込めません。(%s)\n", path, why.c_str());
+      return -1;
   }
-  return ReadGamePlayInformations(
-      save_cipher::Decipher(ReadWholeFile(path), save_cipher::DecipherKey()), path, into);
+  return ReadGamePlayInformations(save_cipher::Decipher(bytes, save_cipher::DecipherKey()), path,
+                                  into);
 }
 
 int ReadGamePlayInformations(const std::string& plain, const char* path,

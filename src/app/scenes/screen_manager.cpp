@@ -36,8 +36,8 @@ ScreenManager::~ScreenManager() { Log("ScreenManagerのインスタンスが破�
 int ScreenManager::Init() {
   try {
     const IniSection init = InitDatas::GetSection("Init");
-    width_ = InitDatas::ToInt(InitDatas::Lookup(init, "DrawWidth"));
-    height_ = InitDatas::ToInt(InitDatas::Lookup(init, "DrawHeight"));
+    width_ = InitDatas::LookupInt(init, "DrawWidth");
+    height_ = InitDatas::LookupInt(init, "DrawHeight");
   } catch (const InitDatas::init_datas_error& e) {
     Log("ScreenManager::Init 初期データのセクション[Init]が不足しています。(%s)\n", e.what());
     return -1;
@@ -81,8 +81,10 @@ int ScreenManager::ChangeScreenBufferNum(int count) {
 }
 
 int ScreenManager::PushScreen() {
+  // A push that can make no screen (no memory for it) is not counted, so the stack never
+  // points past its screens.
+  if (current_ + 1 >= ScreenCount() && ChangeScreenBufferNum(current_ + 2) < 0) return -1;
   ++current_;
-  if (current_ >= ScreenCount() && ChangeScreenBufferNum(ScreenCount() + 1) < 0) return -1;
   const int screen = screens_[current_];
   if (kit::draw::SetTarget(screen) != 0) {
     Log("ScreenManager::PushScreen 描画対象画面の設定に失敗しました。%d\n", screen);

@@ -88,9 +88,10 @@ Title::Title() : Title(SceneManager::GetInstance()) {}
 
 Title::Title(SceneManager& scenes) : scenes_(scenes), menu_(std::make_shared<MenuItems>()) {}
 
-// A title still running when the program exits goes with the scene manager, after the list
-// of check value sources has gone: End is where it leaves that list.
+// A title that goes away without its End (a run stopped while it showed) leaves the check
+// value sources too: the next playback must never ask a title that is gone.
 Title::~Title() {
+  if (checks_added_) CheckValueSources::GetInstance().Remove(this);
   if (font_ >= 0) kit::font::Close(font_);
 }
 

@@ -307,6 +307,10 @@ int Autoplayer::PlayInput(const Game& /*game*/, const Player& player, uint64_t f
 std::string Autoplayer::Summary(uint64_t frame) const {
   const bool cleared =
       start_clears_ >= 0 && GamePlayInformations::GetInstance().GetClearCount() > start_clears_;
-  return std::string("autoplay: ") + (cleared ? "cleared" : "game over") + " frame " +
-         std::to_string(frame) + " score " + std::to_string(last_score_);
+  // A run stopped from outside (a signal, the window closed, the frame limit) before the game
+  // came to its end was neither lost nor won.
+  const bool ended = finished_ || SceneManager::GetInstance().EndRequested();
+  const char* outcome = cleared ? "cleared" : ended ? "game over" : "stopped";
+  return std::string("autoplay: ") + outcome + " frame " + std::to_string(frame) + " score " +
+         std::to_string(last_score_);
 }

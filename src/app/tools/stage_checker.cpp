@@ -401,6 +401,7 @@ void StageChecker::CheckWave(const std::string& name, const DataBlock& block) {
   if (!waves_.insert(wave).second) {
     Report(kWaveFile, block.line(), "wave " + name + " again");
   }
+  long long enemies = 0;
   for (const DataBlock::Statement& statement : block.statements()) {
     wave_line::Entry entry;
     const std::string refusal = WaveLineRefusal(wave_line::Read(statement, &entry), statement);
@@ -408,6 +409,14 @@ void StageChecker::CheckWave(const std::string& name, const DataBlock& block) {
       Report(kWaveFile, statement.line, refusal + " (the game skips it)");
       continue;
     }
+    if (enemies + entry.count > wave_line::kMostEnemiesPerWave) {
+      Report(kWaveFile, statement.line,
+             "wave " + name + " would bring more than " +
+                 std::to_string(wave_line::kMostEnemiesPerWave) +
+                 " enemies: the game reads no further lines of it");
+      return;
+    }
+    enemies += entry.count;
     if (entry.r > kFarthestSpawn) {
       Report(kWaveFile, statement.line,
              "r " + statement[2] + " is beyond " + std::to_string(kFarthestSpawn) +
