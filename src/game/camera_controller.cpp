@@ -6,6 +6,7 @@
 #include "base/log.h"
 #include "game/camera2d.h"
 #include "kit/system.h"
+#include "resources/accessibility.h"
 #include "world/object.h"
 #include "world/planet.h"
 
@@ -176,8 +177,11 @@ void CameraController::Update() {
     ++ease_count_;
   }
   LimitToViewArea();
-  shown_.x += shake_x;
-  shown_.y += shake_y;
+  // The shake is drawn smaller for players who ask for a calmer picture; the random numbers
+  // are drawn all the same, so nothing else moves.
+  const double shake = Accessibility::Current().shake_percent / 100.0;
+  shown_.x += shake_x * shake;
+  shown_.y += shake_y * shake;
 
   camera_.zoom = shown_.zoom;
   camera_.x = shown_.x;

@@ -4,6 +4,7 @@
 
 #include "base/log.h"
 #include "kit/draw.h"
+#include "resources/accessibility.h"
 #include "resources/graphic_manager.h"
 #include "resources/init_datas.h"
 #include "resources/sound_manager.h"
@@ -71,7 +72,11 @@ int GameScreenEffect::AlertBlend(int counter) {
 
 void GameScreenEffect::Draw() const {
   if (kind_ == kAlert) {
-    kit::draw::SetBlend(kit::draw::kBlendAlpha, AlertBlend(counter_));
+    const int flashes = Accessibility::Current().flashes;
+    if (flashes == Accessibility::kFlashesOff) return;
+    int blend = AlertBlend(counter_);
+    if (flashes == Accessibility::kFlashesReduced) blend /= 2;
+    kit::draw::SetBlend(kit::draw::kBlendAlpha, blend);
     kit::draw::Box(0, 0, draw_width_, draw_height_, kit::draw::Rgb(255, 0, 0), true);
     kit::draw::SetBlend(kit::draw::kBlendNone, 255);
   } else if (kind_ == kFullScreenGraph) {

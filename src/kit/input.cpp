@@ -411,6 +411,33 @@ bool ControllerInUse() {
   return !s.fed && ((s.controller != nullptr && s.controller_in_use) || s.test_controller_in_use);
 }
 
+std::string KeySettingName(int key_code) {
+  // Spaces left out, as the settings file reads names ("Left Shift" is "LeftShift").
+  std::string name;
+  for (char c : KeyName(key_code)) {
+    if (c != ' ') name += c;
+  }
+  return name;
+}
+
+std::string ControlSettingName(int control) {
+  if (control == kLeftTrigger) return "lefttrigger";
+  if (control == kRightTrigger) return "righttrigger";
+  if (control < 0 || control >= SDL_CONTROLLER_BUTTON_MAX) return "";
+  const char* name =
+      SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(control));
+  return name == nullptr ? "" : name;
+}
+
+int DeadZone() { return state().dead_zone_percent; }
+
+std::string ControllerName() {
+  const auto& s = state();
+  if (s.controller == nullptr) return "";
+  const char* name = SDL_GameControllerName(s.controller);
+  return name == nullptr ? "" : name;
+}
+
 bool TakeControllerLost(bool reset) {
   auto& s = state();
   const bool was = s.controller_lost;

@@ -120,6 +120,13 @@ std::string ControlName(int control);
 // True when the last button, stick or trigger moved was the controller's rather than a key:
 // prompts then name the controller's buttons. Never set while a recorded run plays back.
 bool ControllerInUse();
+// For a settings screen: the names the settings file uses for a key ("LeftShift") or a
+// control ("leftshoulder"), which KeyCodeFromName and ControlFromName read back ("" for a
+// code without one); the stick's dead zone; the connected controller's name ("" for none).
+std::string KeySettingName(int key_code);
+std::string ControlSettingName(int control);
+int DeadZone();
+std::string ControllerName();
 
 // True when the controller in use has been unplugged since the last reset; `reset` clears
 // the record. Never set while a recorded run is being played back.

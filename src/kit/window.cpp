@@ -440,10 +440,20 @@ bool IsSoftwareRasteriser(const char* gl_renderer) {
 
 int SetDisplayVSync(bool on) {
   auto& c = core();
-  if (c.started) return -1;
+  if (c.started && c.Renderer() != nullptr && !IsHeadless()) {
+    if (SDL_RenderSetVSync(c.Renderer(), on ? 1 : 0) != 0) {
+      Diagnose("kit: vertical sync could not be switched: %s", SDL_GetError());
+      return -1;
+    }
+    c.renderer_vsync = on;
+    // Measure again whether presents wait, now that the wait is switched.
+    probe() = VsyncProbe{};
+  }
   c.present_vsync = on;
   return 0;
 }
+
+bool DisplayVSync() { return core().present_vsync; }
 
 int ToggleFullscreen() {
   auto& c = core();

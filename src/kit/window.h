@@ -23,9 +23,11 @@ enum Scaling : int {
   kWhole = 2,    // the largest whole multiple that fits (smaller windows: as kSmooth), sharp
 };
 int SetScaling(int scaling);  // -1 for an unknown value
-// Whether presents wait for the display's vertical sync (only before Start). Off, presents are
-// still paced at 60 per second when pacing by vsync was chosen, only without the wait.
+// Whether presents wait for the display's vertical sync; switched at once while running. Off,
+// presents are still paced at 60 per second when pacing by vsync was chosen, only without
+// the wait. -1 when the renderer refuses the switch.
 int SetDisplayVSync(bool on);
+bool DisplayVSync();
 // Which renderer draws the window (only before Start; -1 for an unknown value). kRendererAuto
 // takes the accelerated renderer unless it is a software rasteriser standing in for a graphics
 // card, which is slower than the software renderer; headless runs always draw in software.

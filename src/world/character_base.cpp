@@ -5,6 +5,7 @@
 #include "base/turn.h"
 #include "kit/draw.h"
 #include "kit/screen.h"
+#include "resources/accessibility.h"
 #include "world/action_data_admin.h"
 #include "world/character_manager.h"
 #include "world/planet.h"
@@ -85,16 +86,21 @@ void CharacterBase::DrawCell(int graphic) const {
 void CharacterBase::Draw() {
   if (!visible_) return;
   DrawCell(graphic_);
-  if (flash_) {
-    kit::draw::SetBlend(kit::draw::kBlendFlash, 255);
+  const int flashes = Accessibility::Current().flashes;
+  const int strength =
+      flashes == Accessibility::kFlashesReduced ? Accessibility::kReducedAlpha : 255;
+  if (flash_ && flashes != Accessibility::kFlashesOff) {
+    kit::draw::SetBlend(kit::draw::kBlendFlash, strength);
     DrawCell(graphic_);
     kit::draw::SetBlend(kit::draw::kBlendNone, 255);
-    flash_ = false;
   }
-  if (hurt_flash_) {
+  if (hurt_flash_ && flashes != Accessibility::kFlashesOff) {
+    if (strength != 255) kit::draw::SetBlend(kit::draw::kBlendAlpha, strength);
     DrawHurtCopy();
-    hurt_flash_ = false;
+    kit::draw::SetBlend(kit::draw::kBlendNone, 255);
   }
+  flash_ = false;
+  hurt_flash_ = false;
 }
 
 void CharacterBase::DrawHurtCopy() {

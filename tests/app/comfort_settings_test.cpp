@@ -140,6 +140,12 @@ TEST_F(ComfortSettingsTest, BadEntriesAreLoggedAndKeepTheirDefault) {
        "[Sound]のMusicVolumeが不正です。(「-1」は0から100までの整数ではありません)"},
       {"[Sound]\nEffectVolume = 50%\n",
        "[Sound]のEffectVolumeが不正です。(「50%」は0から100までの整数ではありません)"},
+      {"[Accessibility]\nScreenShake = 150\n",
+       "[Accessibility]のScreenShakeが不正です。(「150」は0から100までの整数ではありません)"},
+      {"[Accessibility]\nFlashes = Dim\n",
+       "[Accessibility]のFlashesが不正です。(「Dim」はNormal、Reduced、Offのどれでもありません)"},
+      {"[Accessibility]\nGlow = 75\n",
+       "[Accessibility]のGlowが不正です。(「75」は100、50、Offのどれでもありません)"},
   };
   for (const auto& c : cases) {
     log_.Clear();
@@ -153,7 +159,23 @@ TEST_F(ComfortSettingsTest, BadEntriesAreLoggedAndKeepTheirDefault) {
     EXPECT_EQ(read.draw_threads, 0) << c.text;
     EXPECT_EQ(read.music_volume, 100) << c.text;
     EXPECT_EQ(read.effect_volume, 100) << c.text;
+    EXPECT_EQ(read.accessibility.shake_percent, 100) << c.text;
+    EXPECT_EQ(read.accessibility.flashes, Accessibility::kFlashesNormal) << c.text;
+    EXPECT_EQ(read.accessibility.glow, Accessibility::kGlowFull) << c.text;
   }
+}
+
+TEST_F(ComfortSettingsTest, AccessibilityIsReadAndReachesTheDrawing) {
+  Apply("[Accessibility]\nScreenShake = 30\nFlashes = Reduced\nGlow = Off\n");
+  EXPECT_EQ(Accessibility::Current().shake_percent, 30);
+  EXPECT_EQ(Accessibility::Current().flashes, Accessibility::kFlashesReduced);
+  EXPECT_EQ(Accessibility::Current().glow, Accessibility::kGlowOff);
+  EXPECT_EQ(AppliedComfortSettings().accessibility.shake_percent, 30);
+  Apply("[Accessibility]\nFlashes = Off\nGlow = 50\n");
+  EXPECT_EQ(Accessibility::Current().shake_percent, 100) << "a left-out entry is the default";
+  EXPECT_EQ(Accessibility::Current().flashes, Accessibility::kFlashesOff);
+  EXPECT_EQ(Accessibility::Current().glow, Accessibility::kGlowHalf);
+  EXPECT_TRUE(log_.Text().empty()) << log_.Text();
 }
 
 TEST_F(ComfortSettingsTest, ARemappedKeyReplacesTheDefaultOnlyForItsLogicalKey) {

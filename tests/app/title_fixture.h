@@ -44,7 +44,7 @@ class SceneTest : public ::testing::Test {
     InitDatas::LoadInitData("velmora.ini");
     ResetDrawSize();
     SceneManager::KindTable kinds;
-    for (const char* kind : {"Title", "Game", "ViewPlayInformations"}) {
+    for (const char* kind : {"Title", "Game", "ViewPlayInformations", "Settings"}) {
       kinds[kind] = [this, kind] {
         requested_.push_back(kind);
         return std::make_unique<StandInScene>();

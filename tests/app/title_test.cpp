@@ -88,14 +88,19 @@ TEST_F(TitleTest, CursorWrapsBothWaysAndTheVersionShowsOnItsRow) {
   OpenMenu();
   kit::test::RecordDraws(true);
   Press({kUp});
-  EXPECT_EQ(title_->menu().cursor, Title::kVersion);
+  EXPECT_EQ(title_->menu().cursor, Title::kSettings) << "the settings are the last row";
   EXPECT_EQ(Played("Select"), 1);
+  EXPECT_TRUE(TextsDrawn("1.1.0").empty());
+  kit::test::ClearDrawCalls();
+  Press({kUp});
+  EXPECT_EQ(title_->menu().cursor, Title::kVersion);
   const auto version = TextsDrawn("1.1.0");
   ASSERT_EQ(version.size(), 1u);
   EXPECT_EQ(version[0].args[1], 300);
   EXPECT_EQ(version[0].blend_mode, 0) << "drawn after the blended texts";
 
   kit::test::ClearDrawCalls();
+  Press({kDown});
   Press({kDown});
   EXPECT_EQ(title_->menu().cursor, Title::kStart);
   EXPECT_TRUE(TextsDrawn("1.1.0").empty());
@@ -129,8 +134,22 @@ TEST_F(TitleTest, StartingAGameHandsTheNewGameOverAndKeepsACursorMovedInTheSameF
   EXPECT_EQ(title_->End(), 0);
   int position = -1;
   EXPECT_EQ(data_->Get("TitleCurPos", position), 0);
-  EXPECT_EQ(position, Title::kVersion);
+  EXPECT_EQ(position, Title::kSettings);
   EXPECT_FALSE(SoundManager::GetInstance().IsMusicSet());
+}
+
+TEST_F(TitleTest, TheSettingsRowOpensTheSettingsWithTheMusicPlayingOn) {
+  Start();
+  OpenMenu();
+  Press({kUp});
+  Press({kC});
+  EXPECT_EQ(requested_, std::vector<std::string>{"Settings"});
+  EXPECT_EQ(Played("Define"), 1);
+  EXPECT_EQ(title_->End(), 0);
+  int position = -1;
+  EXPECT_EQ(data_->Get("TitleCurPos", position), 0);
+  EXPECT_EQ(position, Title::kSettings);
+  EXPECT_TRUE(SoundManager::GetInstance().IsCurrentMusic("Title"));
 }
 
 TEST_F(TitleTest, RecordsQuitAndVersionRows) {
@@ -167,7 +186,8 @@ TEST_F(TitleTest, ComingBackFromThePlayRecordsOpensTheMenuOnTheRowLeft) {
       {false, 0, true, 2, Title::kPrompt, 0},  // after a game: the prompt
       {true, 1, true, 2, Title::kMenu, 2},    {true, 1, true, 4, Title::kMenu, 4},
       {true, 1, false, 0, Title::kMenu, 0},   {true, 0, true, 3, Title::kPrompt, 0},
-      {true, 1, true, 5, Title::kMenu, 0},  // a position the title never writes
+      {true, 1, true, 5, Title::kMenu, 5},  // the settings row
+      {true, 1, true, 6, Title::kMenu, 0},  // a position the title never writes
       {true, 1, true, -1, Title::kMenu, 0},
   };
   for (const auto& c : cases) {

@@ -2,10 +2,12 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "game/camera2d.h"
 #include "game/camera_controller.h"
 #include "kit/system.h"
+#include "resources/accessibility.h"
 #include "world/planet.h"
 
 namespace {
@@ -205,6 +207,37 @@ TEST(CameraController, ViewAreaLimitsTheCentreAndShakeComesAfter) {
   shaking.Run(1);
   EXPECT_NE(shaking.controller.shown().x, 320);
   EXPECT_NEAR(shaking.controller.shown().x, 320, 3 + 1e-9);
+}
+
+// The calmer picture scales the shake by its percentage and draws the same random numbers, so
+// the shake after it is the same whatever the setting was.
+TEST(CameraController, ScreenShakeScalesTheShakeOnly) {
+  const auto offsets = [](int percent) {
+    Accessibility::Current().shake_percent = percent;
+    Rig rig;
+    rig.controller.ChangeMode("Free", false);
+    rig.Run(3);
+    const double x = rig.camera.x;
+    rig.controller.SetVibration(5);
+    kit::sys::SeedCosmeticRand(3);
+    std::vector<double> seen;
+    for (int i = 0; i < 20; ++i) {
+      rig.Run(1);
+      seen.push_back(rig.camera.x - x);
+    }
+    seen.push_back(kit::sys::CosmeticRand(1000));
+    Accessibility::Current() = Accessibility();
+    return seen;
+  };
+  const std::vector<double> full = offsets(100);
+  const std::vector<double> half = offsets(50);
+  const std::vector<double> none = offsets(0);
+  for (size_t i = 0; i + 1 < full.size(); ++i) {
+    EXPECT_NEAR(half[i], full[i] / 2, 1e-9) << i;
+    EXPECT_EQ(none[i], 0) << i;
+  }
+  EXPECT_EQ(full.back(), none.back()) << "the cosmetic numbers run on the same";
+  EXPECT_NE(full, none);
 }
 
 TEST(CameraController, ResetClearsEverything) {

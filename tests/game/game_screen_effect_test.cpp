@@ -2,6 +2,7 @@
 
 #include "hud_fixture.h"
 #include "kit/draw.h"
+#include "resources/accessibility.h"
 
 namespace {
 
@@ -67,6 +68,28 @@ TEST_F(ScreenEffect, AlertPulsesARedBoxOverTheScreen) {
     EXPECT_EQ(mode, kit::draw::kBlendNone);
     EXPECT_EQ(param, 255);
   }
+}
+
+TEST_F(ScreenEffect, FewerFlashesHalveTheAlertOrLeaveItOut) {
+  const struct {
+    int flashes;
+    size_t boxes;
+    int shown;
+  } cases[] = {{Accessibility::kFlashesNormal, 1, 150},
+               {Accessibility::kFlashesReduced, 1, 75},
+               {Accessibility::kFlashesOff, 0, 0}};
+  effect_.Start("Alert", "NULL");
+  for (int i = 0; i < 94; ++i) effect_.Update();
+  for (const auto& c : cases) {
+    Accessibility::Current().flashes = c.flashes;
+    const auto calls = Record([&] { effect_.Draw(); });
+    ASSERT_EQ(calls.size(), c.boxes) << c.flashes;
+    if (c.boxes != 0) {
+      EXPECT_EQ(calls[0].blend_param, c.shown) << c.flashes;
+    }
+  }
+  Accessibility::Current() = Accessibility();
+  EXPECT_EQ(effect_.counter(), 94) << "the pulse runs on the same, only its look changes";
 }
 
 TEST_F(ScreenEffect, FullScreenPictureIsLookedUpOnceAndAMissingOneStops) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <boost/lexical_cast.hpp>
+#include <cstring>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -81,6 +83,99 @@ TEST(IniFile, ShiftJisFileIsReadAsText) {
   dir.Write("velmora.ini", "[Init]\nName=\x95\x5C\x8E\xA6\n");
   ASSERT_EQ(INILoader::LoadINI(), 0);
   EXPECT_EQ(InitDatas::GetSection("Init").at("Name"), "表示");
+}
+
+// A commented file with an unknown key, a repeated section and a repeated key, as players and
+// the shipped file write them.
+constexpr const char* kCommented =
+    "; notes first\n"
+    "[Init]\n"
+    "WindowMode = 1\n"
+    "\n"
+    "[Controls]\n"
+    "; keys of an action\n"
+    "Jump = C\n"
+    "Banana = 3\n"
+    "DeadZone=25\n"
+    "Jump = K\n"
+    "\n"
+    "; the next section\n"
+    "[Sound]\n"
+    "MusicVolume = 100\n"
+    "[Controls]\n"
+    "Shot = A\n";
+
+TEST(IniFile, OneSettingIsRewrittenAndEveryOtherLineKept) {
+  const struct {
+    const char* section;
+    const char* key;
+    std::optional<std::string> value;
+    const char* before;  // the line in kCommented the change is at ("" for an end of file)
+    const char* after;   // what stands there afterwards
+  } cases[] = {
+      // The first of a repeated key is the one read, so it is the one rewritten.
+      {"Controls", "Jump", "K, Space", "Jump = C\nBanana", "Jump = K, Space\nBanana"},
+      // The spacing around '=' stays as the player wrote it.
+      {"Controls", "DeadZone", "40", "DeadZone=25\n", "DeadZone=40\n"},
+      // A new key goes after the section's last setting, before its blank line and notes;
+      // the repeated [Controls] further down is never read, so it is left alone.
+      {"Controls", "Pause", "P", "Jump = K\n\n; the next", "Jump = K\nPause = P\n\n; the next"},
+      {"Sound", "EffectVolume", "35", "MusicVolume = 100\n[Controls]",
+       "MusicVolume = 100\nEffectVolume = 35\n[Controls]"},
+      {"Accessibility", "Glow", "50", "Shot = A\n", "Shot = A\n\n[Accessibility]\nGlow = 50\n"},
+      {"Controls", "Jump", std::nullopt, "; keys of an action\nJump = C\n",
+       "; keys of an action\n"},
+      // Taking out what is not there changes nothing.
+      {"Controls", "Clone", std::nullopt, "", ""},
+      {"Display", "VSync", std::nullopt, "", ""},
+  };
+  for (const auto& c : cases) {
+    std::string expected = kCommented;
+    if (*c.before != '\0') {
+      const size_t at = expected.find(c.before);
+      ASSERT_NE(at, std::string::npos) << c.before;
+      expected.replace(at, std::strlen(c.before), c.after);
+    }
+    const std::string text = INILoader::RewriteSetting(kCommented, c.section, c.key, c.value);
+    EXPECT_EQ(text, expected) << c.section << " " << c.key;
+    // What reading makes of the new text is the value set.
+    if (c.value) {
+      EXPECT_EQ(Parse(text).at(c.section).at(c.key), Parse("[s]\nk=" + *c.value)["s"]["k"]);
+    }
+  }
+}
+
+TEST(IniFile, RewritingKeepsTheLineEndsAndAnOpenLastLine) {
+  EXPECT_EQ(INILoader::RewriteSetting("[Sound]\r\nMusicVolume = 1\r\n", "Sound", "EffectVolume",
+                                      std::string("2")),
+            "[Sound]\r\nMusicVolume = 1\r\nEffectVolume = 2\r\n");
+  EXPECT_EQ(INILoader::RewriteSetting("[Sound]\nMusicVolume = 1", "Sound", "MusicVolume",
+                                      std::string("2")),
+            "[Sound]\nMusicVolume = 2");
+  EXPECT_EQ(INILoader::RewriteSetting("", "Sound", "MusicVolume", std::string("2")),
+            "[Sound]\nMusicVolume = 2\n");
+}
+
+TEST(IniFile, ASavedSettingReachesTheFileAndTheStore) {
+  ScratchDir dir;
+  INILoader::Store().clear();
+  dir.Write("velmora.ini", kCommented);
+  ASSERT_EQ(INILoader::LoadINI(), 0);
+  ASSERT_EQ(INILoader::SaveSetting("Sound", "MusicVolume", std::string("45")), 0);
+  EXPECT_EQ(dir.Read("velmora.ini"),
+            INILoader::RewriteSetting(kCommented, "Sound", "MusicVolume", std::string("45")));
+  EXPECT_EQ(INILoader::Store().at("Sound").at("MusicVolume"), "45");
+  EXPECT_EQ(INILoader::Store().at("Controls").at("Jump"), "C") << "other sections as they were";
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "velmora.ini.new"));
+
+  // A file that cannot be replaced is left as it was, and the store too.
+  logging::Capture log;
+  std::filesystem::create_directory(dir.path() / "velmora.ini.new");
+  EXPECT_EQ(INILoader::SaveSetting("Sound", "MusicVolume", std::string("5")), -1);
+  EXPECT_TRUE(log.Contains("INILoader::SaveSetting \"velmora.ini\"に書き込めませんでした。"))
+      << log.Text();
+  EXPECT_EQ(INILoader::Store().at("Sound").at("MusicVolume"), "45");
+  EXPECT_EQ(dir.Read("velmora.ini").find("MusicVolume = 5\n"), std::string::npos);
 }
 
 TEST(InitDatas, EachFailureHasItsOwnException) {

@@ -9,6 +9,7 @@
 
 #include "kit/draw.h"
 #include "kit/testing.h"
+#include "resources/accessibility.h"
 #include "support/kit_surface.h"
 #include "world/character_fixture.h"
 
@@ -289,6 +290,47 @@ TEST_F(CharacterLife, FlashDrawsAgainAdditivelyAndTheHurtFlashDrawsAnInvertedCop
   walker.set_visible(false);
   walker.Draw();
   EXPECT_TRUE(kit::test::DrawCalls().empty());
+  kit::test::RecordDraws(false);
+}
+
+TEST_F(CharacterLife, FewerFlashesDrawTheFlashesAtHalfOrNotAtAll) {
+  KitSurface surface(160, 120);
+  ASSERT_TRUE(surface.ok());
+  Walker walker;
+  walker.Update();
+  const struct {
+    int flashes;
+    std::vector<std::string> kinds;
+    int flash_blend;
+    int hurt_mode;
+  } cases[] = {
+      {Accessibility::kFlashesReduced,
+       {"world_sprite", "world_sprite", "copy_inverted", "world_sprite"},
+       Accessibility::kReducedAlpha,
+       kit::draw::kBlendAlpha},
+      {Accessibility::kFlashesOff, {"world_sprite"}, 0, 0},
+  };
+  kit::test::RecordDraws(true);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.flashes);
+    Accessibility::Current().flashes = c.flashes;
+    kit::test::ClearDrawCalls();
+    walker.set_flash(true);
+    walker.set_hurt_flash(true);
+    walker.Draw();
+    const auto& calls = kit::test::DrawCalls();
+    std::vector<std::string> kinds;
+    for (const auto& call : calls) kinds.push_back(call.kind);
+    ASSERT_EQ(kinds, c.kinds);
+    if (kinds.size() > 1) {
+      EXPECT_EQ(calls[1].blend_param, c.flash_blend);
+      EXPECT_EQ(calls[3].blend_mode, c.hurt_mode);
+      EXPECT_EQ(calls[3].blend_param, Accessibility::kReducedAlpha);
+    }
+    EXPECT_FALSE(walker.flash()) << "a flash left out is over all the same";
+    EXPECT_FALSE(walker.hurt_flash());
+  }
+  Accessibility::Current() = Accessibility();
   kit::test::RecordDraws(false);
 }
 

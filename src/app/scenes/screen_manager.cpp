@@ -7,6 +7,7 @@
 #include "game/camera2d.h"
 #include "kit/draw.h"
 #include "kit/screen.h"
+#include "resources/accessibility.h"
 #include "resources/init_datas.h"
 
 namespace {
@@ -114,9 +115,29 @@ void ScreenManager::FreeGlowScreens() {
   }
 }
 
+namespace {
+
+// Half strength rounds up: three copies of five.
+int GlowCopies() {
+  switch (Accessibility::Current().glow) {
+    case Accessibility::kGlowHalf:
+      return (kGlowCopies + 1) / 2;
+    case Accessibility::kGlowOff:
+      return 0;
+    default:
+      return kGlowCopies;
+  }
+}
+
+}  // namespace
+
 int ScreenManager::ApplyGlow() {
   if (current_ < 0 || current_ >= ScreenCount()) return -1;
   if (frame_unseen_) return 0;
+  if (GlowCopies() == 0) {
+    kit::draw::SetBlend(kit::draw::kBlendNone, 255);
+    return 0;
+  }
   const int screen = screens_[current_];
   int width = 0;
   int height = 0;
@@ -130,7 +151,7 @@ int ScreenManager::ApplyGlow() {
                                      255, kGlowScaleDown);
     kit::screen::GaussBlur(glow_half_, glow_blurred_, kGlowBlurWidth, kGlowBlurStrength);
     // The copies are added in one pass, the same as that many additive bilinear draws.
-    kit::screen::AddStretched(glow_blurred_, screen, kGlowCopies);
+    kit::screen::AddStretched(glow_blurred_, screen, GlowCopies());
     kit::draw::SetTarget(screen);
     ApplyCamera();
   }

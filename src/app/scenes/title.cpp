@@ -13,6 +13,7 @@
 #include "kit/font.h"
 #include "kit/system.h"
 #include "kit/window.h"
+#include "resources/accessibility.h"
 #include "resources/graphic_manager.h"
 #include "resources/init_datas.h"
 #include "resources/sound_manager.h"
@@ -49,7 +50,8 @@ constexpr int kMenuX = 70;
 constexpr int kMenuY = 300;
 constexpr int kMenuSize = 100;
 constexpr int kMenuLineGap = 3;
-constexpr const char* kMenuRows[] = {"はじめる", "マニュアル", "プレイ記録", "終了", "バージョン"};
+constexpr const char* kMenuRows[] = {"はじめる", "マニュアル", "プレイ記録",
+                                     "終了",     "バージョン", "設定"};
 
 constexpr int kPromptY = 360;
 // Each timed state (the flash, the menu sliding in or out) lasts 31 updates.
@@ -168,7 +170,8 @@ void Title::RestoreMenuPosition() {
 }
 
 int Title::End() {
-  SoundManager::GetInstance().StopMusic();
+  if (!keep_music_) SoundManager::GetInstance().StopMusic();
+  keep_music_ = false;
   if (font_ >= 0) kit::font::Close(font_);
   font_ = -1;
   orbiters_.clear();
@@ -256,6 +259,11 @@ void Title::Decide() {
     case kVersion:
       PlaySound("Cancel");
       break;
+    case kSettings:
+      keep_music_ = true;
+      scenes_.RequestScene("Settings", "NULL");
+      PlaySound("Define");
+      break;
     default:
       break;
   }
@@ -322,7 +330,11 @@ void Title::DrawTexts() const {
       if (kit::win::NowMs() % 1000 >= 500) DrawPrompt();
       break;
     case kPromptFlash:
-      if (kit::win::NowMs() % 60 >= 30) DrawPrompt();
+      // The fast blink is left out for players who asked for fewer flashes.
+      if (Accessibility::Current().flashes != Accessibility::kFlashesNormal ||
+          kit::win::NowMs() % 60 >= 30) {
+        DrawPrompt();
+      }
       break;
     case kMenu:
       DrawMenuPart(0.0);

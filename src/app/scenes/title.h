@@ -1,6 +1,6 @@
 // The title screen: the game's planet with the cast circling it over the animated backdrop,
 // the logo and a blinking prompt; a key brings in the menu that starts a game, opens the
-// manual, shows the play records, quits or shows the version.
+// manual, shows the play records, quits, shows the version or opens the settings.
 #pragma once
 
 #include <memory>
@@ -20,7 +20,8 @@ class Velmora;
 class Title : public Scene, public CheckValueSource {
  public:
   enum State { kPrompt = 0, kMenu = 1, kPromptFlash = 2, kMenuIn = 3, kMenuOut = 4 };
-  enum Row { kStart = 0, kManual = 1, kRecords = 2, kQuit = 3, kVersion = 4 };
+  // The row numbers are also what the title keeps of its cursor between visits.
+  enum Row { kStart = 0, kManual = 1, kRecords = 2, kQuit = 3, kVersion = 4, kSettings = 5 };
 
   static constexpr const char* kVersionText = "1.1.0";
   static constexpr const char* kManualPath = "manual/index.html";
@@ -75,4 +76,6 @@ class Title : public Scene, public CheckValueSource {
   int game_points_ = 0;
   int high_score_ = 0;
   bool checks_added_ = false;
+  // The title's music plays on in the settings, where the volume is tried.
+  bool keep_music_ = false;
 };

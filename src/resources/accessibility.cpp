@@ -1,0 +1,6 @@
+#include "resources/accessibility.h"
+
+Accessibility& Accessibility::Current() {
+  static Accessibility current;
+  return current;
+}
