@@ -2,9 +2,7 @@
 // so a filter chain that runs every frame allocates nothing once the sizes have settled.
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstring>
-#include <iterator>
 
 #include "kit/draw_workers.h"
 #include "kit/internal.h"
@@ -169,26 +167,19 @@ Kernel MakeKernel(int width, int strength) {
   return kernel;
 }
 
-// `row` (w pixels) with its border pixels repeated `radius` times on either side, in `padded`;
-// returns where the row starts in it.
-const Uint32* PadRow(const Uint32* row, int w, int radius, std::vector<Uint32>* padded) {
-  padded->resize(static_cast<size_t>(w) + 2 * radius);
-  Uint32* pad = padded->data();
-  std::fill(pad, pad + radius, row[0]);
-  std::copy(row, row + w, pad + radius);
-  std::fill(pad + radius + w, pad + 2 * radius + w, row[w - 1]);
-  return pad + radius;
-}
-
-// One row across: `sums` (4 per pixel) gets the weighted sums of the padded row `row` for its
-// pixels first .. last. The sums are exact, at kKernelTotal times the blurred value; 16-bit
+// One row across: `sums` (4 per pixel) gets the weighted sums of `row` (w pixels), ends repeating
+// their border pixels. The sums are exact, at kKernelTotal times the blurred value; 16-bit
 // arithmetic wraps in between, but every final sum fits.
-KIT_WIDE_LOOPS void BlurAcross(const Uint32* row, int first, int last, const Kernel& kernel,
-                               Uint16* sums) {
+KIT_WIDE_LOOPS void BlurAcross(const Uint32* row, int w, const Kernel& kernel,
+                               std::vector<Uint32>* padded, Uint16* sums) {
   const int r = kernel.radius;
-  const Uint8* centre = BytesOf(row + first);
-  const int n = kChannels * (last - first);
-  sums += kChannels * first;
+  padded->resize(static_cast<size_t>(w) + 2 * r);
+  Uint32* pad = padded->data();
+  std::fill(pad, pad + r, row[0]);
+  std::copy(row, row + w, pad + r);
+  std::fill(pad + r + w, pad + 2 * r + w, row[w - 1]);
+  const Uint8* centre = BytesOf(pad + r);
+  const int n = kChannels * w;
   const Uint16 w0 = kernel.weights[0];
   for (int i = 0; i < n; ++i) sums[i] = static_cast<Uint16>(w0 * centre[i]);
   for (int k = 1; k <= r; ++k) {
@@ -252,95 +243,28 @@ KIT_WIDE_LOOPS void MixBytes(const Uint8* a, const Uint8* b, Uint16 weight, int 
 }
 
 // Adds `times` the light of `mixed` (source_width pixels, with room for one more at each end),
-// doubled across, to the colours of `row`, saturating, for the source pixels first .. last
-// (`mixed` holds one more on either side of them); alphas are left alone.
-KIT_WIDE_LOOPS void AddDoubledRow(Uint32* mixed, int source_width, int first, int last,
-                                  Uint16 times, std::vector<Uint32>* work, Uint32* row) {
-  if (first == 0) mixed[-1] = mixed[0];
-  if (last == source_width) mixed[source_width] = mixed[source_width - 1];
-  const int count = last - first;
-  work->resize(4 * static_cast<size_t>(count));
+// doubled across, to the colours of `row`, saturating; alphas are left alone.
+KIT_WIDE_LOOPS void AddDoubledRow(Uint32* mixed, int source_width, Uint16 times,
+                                  std::vector<Uint32>* work, Uint32* row) {
+  mixed[-1] = mixed[0];
+  mixed[source_width] = mixed[source_width - 1];
+  work->resize(4 * static_cast<size_t>(source_width));
   Uint32* even = work->data();
-  Uint32* odd = even + count;
-  Uint32* light = odd + count;
-  const int n = kChannels * count;
-  MixBytes(BytesOf(mixed + first - 1), BytesOf(mixed + first), 192, n, BytesOf(even));
-  MixBytes(BytesOf(mixed + first), BytesOf(mixed + first + 1), 64, n, BytesOf(odd));
-  for (int k = 0; k < count; ++k) {
+  Uint32* odd = even + source_width;
+  Uint32* light = odd + source_width;
+  const int n = kChannels * source_width;
+  MixBytes(BytesOf(mixed - 1), BytesOf(mixed), 192, n, BytesOf(even));
+  MixBytes(BytesOf(mixed), BytesOf(mixed + 1), 64, n, BytesOf(odd));
+  for (int k = 0; k < source_width; ++k) {
     light[2 * k] = even[k] & 0x00FFFFFFu;
     light[2 * k + 1] = odd[k] & 0x00FFFFFFu;
   }
   const Uint8* add = BytesOf(light);
-  Uint8* to = BytesOf(row + 2 * first);
+  Uint8* to = BytesOf(row);
   for (int i = 0; i < 2 * n; ++i) {
     const auto lit = static_cast<Uint16>(std::min(add[i] * times, 255));
     to[i] = static_cast<Uint8>(std::min(to[i] + lit, 255));
   }
-}
-
-// Stretches of a row that hold one colour only need no filtering: a blur leaves them that
-// colour, and light of black adds nothing. A row is looked at in up to 64 blocks of columns, one
-// bit each, every block at least as wide as a blur reaches, so that what a block's pixels
-// spread to lies within its neighbours.
-struct Blocks {
-  int size = 1;  // pixels to a block
-  int count = 0;
-  uint64_t all = 0;  // the bits of every block
-};
-
-Blocks BlocksOf(int width) {
-  Blocks blocks;
-  blocks.size = std::max(kMaxBlurRadius, (width + 63) / 64);
-  blocks.count = (width + blocks.size - 1) / blocks.size;
-  blocks.all = blocks.count >= 64 ? ~uint64_t{0} : (uint64_t{1} << blocks.count) - 1;
-  return blocks;
-}
-
-// The blocks of `row` (w pixels) with a pixel whose bits under `mask` differ from `plain`'s.
-KIT_WIDE_LOOPS uint64_t Occupied(const Uint32* row, int w, const Blocks& blocks, Uint32 plain,
-                                 Uint32 mask) {
-  uint64_t bits = 0;
-  for (int b = 0; b < blocks.count; ++b) {
-    const int last = std::min(w, (b + 1) * blocks.size);
-    Uint32 differs = 0;
-    for (int x = b * blocks.size; x < last; ++x) differs |= (row[x] ^ plain) & mask;
-    if (differs != 0) bits |= uint64_t{1} << b;
-  }
-  return bits;
-}
-
-// The blocks and their neighbours.
-uint64_t Widened(uint64_t bits, const Blocks& blocks) {
-  return (bits | bits << 1 | bits >> 1) & blocks.all;
-}
-
-// Calls `run(first, last)` for the pixels of each stretch of neighbouring blocks in `bits`.
-template <typename Run>
-void ForEachRun(uint64_t bits, const Blocks& blocks, int w, Run run) {
-  while (bits != 0) {
-    const int start = __builtin_ctzll(bits);
-    const uint64_t rest = ~(bits >> start);
-    const int length = rest == 0 ? 64 - start : __builtin_ctzll(rest);
-    run(start * blocks.size, std::min(w, (start + length) * blocks.size));
-    bits &= length + start >= 64 ? 0 : ~uint64_t{0} << (start + length);
-  }
-}
-
-// The colour most of a picture is likely to be: the commonest of its corners and centre.
-Uint32 PlainColour(const Uint32* argb, int width, int height, int pitch) {
-  const auto at = [&](int x, int y) { return argb[static_cast<size_t>(y) * pitch + x]; };
-  const Uint32 samples[5] = {at(0, 0), at(width - 1, 0), at(0, height - 1),
-                             at(width - 1, height - 1), at(width / 2, height / 2)};
-  Uint32 best = samples[0];
-  int best_count = 0;
-  for (const Uint32 sample : samples) {
-    const auto count = std::count(std::begin(samples), std::end(samples), sample);
-    if (count > best_count) {
-      best = sample;
-      best_count = static_cast<int>(count);
-    }
-  }
-  return best;
 }
 
 // Where one axis of a bilinear stretch samples: the two source indexes and the weight (0..256)
@@ -403,7 +327,7 @@ std::vector<Uint16>& BandSums() {
 
 // One row of a halving: every 2 x 2 block of the rows `top` and `bottom` becomes one pixel of
 // their average, rounded.
-void HalveRow(const Uint32* top, const Uint32* bottom, int w, Uint32* dst) {
+KIT_WIDE_LOOPS void HalveRow(const Uint32* top, const Uint32* bottom, int w, Uint32* dst) {
   for (int x = 0; x < w; ++x) {
     const Uint32 a = top[2 * x], b = top[2 * x + 1], c = bottom[2 * x], d = bottom[2 * x + 1];
     const Uint32 rb = (Rb(a) + Rb(b) + Rb(c) + Rb(d) + 0x00020002u) >> 2;
@@ -530,35 +454,14 @@ int GaussBlur(Handle source, Handle dest, int width, int strength) {
   }
   const int n = kChannels * w;
   // The row sums of the whole picture first, so that the source (which may be `dest`) has been
-  // read before anything is written. Where a row is all the picture's plain colour the sums
-  // are that colour's, and the output too where every row the blur reaches down has them.
-  const Blocks blocks = BlocksOf(w);
-  const Uint32 plain = PlainColour(from.argb, w, h, from.width);
-  Uint16 plain_sums[kChannels];
-  for (int ch = 0; ch < kChannels; ++ch) {
-    plain_sums[ch] = static_cast<Uint16>(kKernelTotal * Channel(plain, ch));
-  }
-  static std::vector<uint64_t> occupied;
-  occupied.resize(static_cast<size_t>(h));
+  // read before anything is written.
   std::vector<Uint16>& sums = c.filter_sums;
   sums.resize(static_cast<size_t>(n) * h);
   detail::RunInBands(h, kBandRows, [&](int first, int last) {
     std::vector<Uint32>& padded = BandRows(1);
     for (int y = first; y < last; ++y) {
-      const Uint32* row = from.argb + static_cast<size_t>(y) * from.width;
-      Uint16* row_sums = sums.data() + static_cast<size_t>(y) * n;
-      const uint64_t bits = Widened(Occupied(row, w, blocks, plain, ~Uint32{0}), blocks);
-      occupied[y] = bits;
-      ForEachRun(~bits & blocks.all, blocks, w, [&](int from_x, int to_x) {
-        for (int x = from_x; x < to_x; ++x) {
-          std::copy(plain_sums, plain_sums + kChannels, row_sums + kChannels * x);
-        }
-      });
-      if (bits == 0) continue;
-      const Uint32* padded_row = PadRow(row, w, kernel.radius, &padded);
-      ForEachRun(bits, blocks, w, [&](int from_x, int to_x) {
-        BlurAcross(padded_row, from_x, to_x, kernel, row_sums);
-      });
+      BlurAcross(from.argb + static_cast<size_t>(y) * from.width, w, kernel, &padded,
+                 sums.data() + static_cast<size_t>(y) * n);
     }
   });
   detail::RunInBands(h, kBandRows, [&](int first, int last) {
@@ -566,20 +469,12 @@ int GaussBlur(Handle source, Handle dest, int width, int strength) {
     acc.resize(static_cast<size_t>(n));
     const Uint16* rows[2 * kMaxBlurRadius + 1];
     for (int y = first; y < last; ++y) {
-      uint64_t bits = 0;
       for (int k = -kernel.radius; k <= kernel.radius; ++k) {
-        const int from_y = std::clamp(y + k, 0, h - 1);
-        rows[k + kernel.radius] = sums.data() + static_cast<size_t>(from_y) * n;
-        bits |= occupied[from_y];
+        rows[k + kernel.radius] =
+            sums.data() + static_cast<size_t>(std::clamp(y + k, 0, h - 1)) * n;
       }
-      Uint32* out = to->cpu.data() + static_cast<size_t>(y) * to->rect.w;
-      ForEachRun(~bits & blocks.all, blocks, w,
-                 [&](int from_x, int to_x) { std::fill(out + from_x, out + to_x, plain); });
-      ForEachRun(bits, blocks, w, [&](int from_x, int to_x) {
-        const Uint16* part[2 * kMaxBlurRadius + 1];
-        for (int k = 0; k <= 2 * kernel.radius; ++k) part[k] = rows[k] + kChannels * from_x;
-        BlurDown(part, kernel, kChannels * (to_x - from_x), acc.data(), BytesOf(out + from_x));
-      });
+      BlurDown(rows, kernel, n, acc.data(),
+               BytesOf(to->cpu.data() + static_cast<size_t>(y) * to->rect.w));
     }
   });
   return CloseDest(dest, to);
@@ -602,18 +497,6 @@ int AddStretched(Handle picture, Handle dest, int copies) {
   MakeTaps(from.height, h, &down);
   const Uint32 times = static_cast<Uint32>(copies);
   const bool doubled = w == 2 * from.width;
-  // The source rows' blocks with any light in them: elsewhere the doubled light is black.
-  const Blocks blocks = BlocksOf(from.width);
-  static std::vector<uint64_t> lit;
-  if (doubled) {
-    lit.resize(static_cast<size_t>(from.height));
-    detail::RunInBands(from.height, kBandRows, [&](int first, int last) {
-      for (int y = first; y < last; ++y) {
-        lit[y] = Occupied(from.argb + static_cast<size_t>(y) * from.width, from.width, blocks, 0,
-                          0x00FFFFFFu);
-      }
-    });
-  }
   detail::RunInBands(h, kBandRows, [&](int first, int last) {
     // One source row blended vertically, with room for a repeated pixel at each end.
     std::vector<Uint32>& padded = BandRows(1);
@@ -626,15 +509,9 @@ int AddStretched(Handle picture, Handle dest, int copies) {
       const Uint32 weight = static_cast<Uint32>(down.weight[y]);
       Uint32* row = to->cpu.data() + static_cast<size_t>(y) * w;
       if (doubled) {
-        const uint64_t bits = Widened(lit[down.first[y]] | lit[down.second[y]], blocks);
-        ForEachRun(bits, blocks, from.width, [&](int from_x, int to_x) {
-          // The mixed row reaches one pixel past the stretch on either side.
-          const int mix_from = std::max(from_x - 1, 0);
-          const int mix_to = std::min(to_x + 1, from.width);
-          MixBytes(BytesOf(top + mix_from), BytesOf(bottom + mix_from), static_cast<Uint16>(weight),
-                   kChannels * (mix_to - mix_from), BytesOf(mixed + mix_from));
-          AddDoubledRow(mixed, from.width, from_x, to_x, static_cast<Uint16>(times), &work, row);
-        });
+        MixBytes(BytesOf(top), BytesOf(bottom), static_cast<Uint16>(weight), kChannels * from.width,
+                 BytesOf(mixed));
+        AddDoubledRow(mixed, from.width, static_cast<Uint16>(times), &work, row);
         continue;
       }
       for (int x = 0; x < from.width; ++x) mixed[x] = MixPixels(weight, top[x], bottom[x]);
