@@ -26,6 +26,7 @@
 
 #include "app/init_funcs.h"
 #include "app/replay/frame_hooks.h"
+#include "app/scenes/taped_game.h"
 #include "app/tools/autoplayer.h"
 #include "app/win_main.h"
 #include "base/log.h"
@@ -168,7 +169,7 @@ class SoakHooks : public FrameHooks {
 
   // The first wave is over when the game first counts a wave's score.
   void WatchFirstWave() {
-    const auto game = std::dynamic_pointer_cast<Game>(SceneManager::GetInstance().Current());
+    const auto game = TapedGame::GameOf(SceneManager::GetInstance().Current());
     if (game == nullptr || !game->IsCountingWaveEndScore()) return;
     first_wave_over_ = true;
     first_wave_end_ = frame_;

@@ -22,6 +22,7 @@
 
 #include "app/init_funcs.h"
 #include "app/replay/frame_hooks.h"
+#include "app/scenes/taped_game.h"
 #include "app/tools/autoplayer.h"
 #include "app/win_main.h"
 #include "base/log.h"
@@ -159,7 +160,7 @@ class StageHooks : public FrameHooks {
   }
 
   int PartNow() const {
-    const auto game = std::dynamic_pointer_cast<Game>(SceneManager::GetInstance().Current());
+    const auto game = TapedGame::GameOf(SceneManager::GetInstance().Current());
     if (game == nullptr) return kTitle;
     const auto& banner = game->level_change_effect();
     if (banner == nullptr) return 0;

@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
       return 2;
     case CommandLine::Action::kCheckStage:
       kit::SetHeadless(true);
-      return RunStageCheck(line.run.log_path);
+      return RunStageCheck(line.run.log_path, line.run.start.pack);
     case CommandLine::Action::kRun:
       break;
   }

@@ -58,6 +58,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       // The stage tools.
     } else if (arg == "--check-stage") {
       line.action = CommandLine::Action::kCheckStage;
+    } else if (arg == "--pack") {
+      if (!has_value || args[i + 1].empty()) return Fail("--pack needs a folder");
+      line.run.start.pack = args[++i];
+    } else if (arg == "--dev") {
+      line.run.start.dev = true;
     } else if (arg == "--autoplay") {
       line.run.replay.autoplay = true;
     } else if (arg == "--verify") {
@@ -109,6 +114,10 @@ std::string UsageText(const std::string& program) {
          "  --check-stage         check the stage's lists, wave data, message text and Lua\n"
          "                        files; print every problem with file and line; exit 1\n"
          "                        when there is one\n"
+         "  --pack DIR            play the stage pack in DIR: its files shadow the game's\n"
+         "                        files of the same name (with --stage, --check-stage, ...)\n"
+         "  --dev                 for stage authors: an error screen instead of a log line\n"
+         "                        alone, F5 reload, F6 restart, F3 debug overlay\n"
          "  --version             print the version and exit\n"
          "  --help                print this text and exit\n";
 }

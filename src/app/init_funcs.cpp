@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/comfort_settings.h"
+#include "app/dev_game.h"
 #include "app/save/game_play_informations.h"
 #include "app/scenes/screen_manager.h"
 #include "app/user_paths.h"
@@ -24,6 +25,7 @@
 #include "resources/init_datas.h"
 #include "resources/normal_folder_loader.h"
 #include "resources/sound_manager.h"
+#include "resources/stage_pack.h"
 #include "scene/frame_rate_controller.h"
 #include "scene/key.h"
 #include "world/action_data_admin.h"
@@ -179,6 +181,7 @@ std::tm LogStartTime() {
 // Set when a save file was there but could not be read: the shutdown then leaves it alone, so
 // the player's data can still be recovered.
 bool g_keep_damaged_save = false;
+bool g_only_watched = false;
 
 // The player's way out of a save that stops every start: the file itself is never touched.
 void LogDamagedSaveAdvice() {
@@ -258,7 +261,9 @@ int InitFileSystem(int file_mode, int music_load_mode) {
     return -5;
   }
   auto& files = FileLoadManager::GetInstance();
+  if (!stage_pack::AddLoader(files)) return -5;
   if (files.Init() != 0) return -1;
+  stage_pack::LogShadowed(files);
   files.LoadAllFile();
   files.SetReleaseMode(0);
 
@@ -344,7 +349,27 @@ int StartFileSystem() {
 
 }  // namespace
 
+namespace {
+
+// --dev, or Dev = 1 under [System] of the settings.
+void EnableDevTools(bool asked) {
+  bool on = asked;
+  if (!on) {
+    try {
+      on = InitDatas::ToInt(InitDatas::Lookup(InitDatas::GetSection("System"), "Dev")) == 1;
+    } catch (const std::exception&) {
+      on = false;  // no such line: off
+    }
+  }
+  dev_tools::Enable(on);
+  if (on)
+    Log("dev: the stage authors' tools are on (error screen, F5 reload, F6 restart, F3 overlay)\n");
+}
+
+}  // namespace
+
 int Initialize(const StartOptions& options) {
+  stage_pack::SetFolder(options.pack);
   const std::tm now = LogStartTime();
   Log("バージョン > %s\n", kVersion);
   if (LoadStatistics(now) != kStartOk) return kStartSaveData;
@@ -359,6 +384,7 @@ int Initialize(const StartOptions& options) {
     return kStartSettingsOrKit;
   }
   if (StartFileSystem() != 0) return kStartFileSystem;
+  EnableDevTools(options.dev);
   if (InitManagers() != 0) {
     Log("ファクトリの初期化に失敗しました。\n");
     return kStartManagers;
@@ -388,6 +414,8 @@ bool RestoreTamperedStatistics(GamePlayInformations& statistics) {
 
 }  // namespace
 
+void LeaveSaveUntouched() { g_only_watched = true; }
+
 int Finalize(int end_kind) {
   auto& statistics = GamePlayInformations::GetInstance();
   const bool tampered = RestoreTamperedStatistics(statistics);
@@ -407,6 +435,10 @@ int Finalize(int end_kind) {
   // Ending the layer releases every picture and sound with it.
   kit::win::Stop();
 
+  if (g_only_watched) {
+    Log("リプレイの再生はプレイとして数えないため、セーブデータは保存しませんでした。\n");
+    return tampered ? kTamperFoundAtShutdown : 0;
+  }
   if (g_keep_damaged_save) {
     Log("読み込めなかったセーブデータを残すため、保存しませんでした。\n");
     return tampered ? kTamperFoundAtShutdown : kSaveKeptDamaged;

@@ -1,6 +1,8 @@
 // Bringing the program up before the first frame and taking it down after the last one.
 #pragma once
 
+#include <string>
+
 namespace InitFuncs {
 
 // Start-up result codes.
@@ -18,6 +20,8 @@ enum EndKind : int { kEndNormal = 0, kEndError = 1, kEndTamper = 2 };
 
 struct StartOptions {
   bool unpaced = false;  // no vsync and no pacing: frames run as fast as they can
+  std::string pack;      // --pack: the stage pack's folder, empty for none
+  bool dev = false;      // --dev (or Dev = 1 in the settings): the stage authors' tools
 };
 
 // Finalize's result when it found statistics changed from outside; the changed ones were put
@@ -25,6 +29,9 @@ struct StartOptions {
 constexpr int kTamperFoundAtShutdown = 1;
 
 int Initialize(const StartOptions& options = {});
+// A run that only watches a recorded one is no play: Finalize then leaves the save file as it
+// was (the statistics this run gathered are the recording's, not the player's).
+void LeaveSaveUntouched();
 // Records the run, ends the layer and saves: the save's result (0, negative on failure), or
 // kTamperFoundAtShutdown.
 int Finalize(int end_kind);

@@ -2,11 +2,15 @@
 
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <string>
 
 #include "app/replay/frame_hooks.h"
+#include "app/replay/replay_library.h"
 #include "app/replay/stage_digest.h"
+#include "app/scenes/game_tape.h"
 #include "app/scenes/screen_manager.h"
+#include "app/user_paths.h"
 #include "base/cheat_detected.h"
 #include "base/log.h"
 #include "kit/draw.h"
@@ -47,16 +51,23 @@ bool IsScreenshotFrame(const LoopOptions& options, uint64_t frame) {
 // One pass of the loop; false when the loop ends normally.
 bool RunFrame(LoopParts& parts, const LoopOptions& options) {
   if (parts.hooks != nullptr) parts.hooks->BeginFrame();
-  parts.pacing.Wait();
-  if (kit::win::Present() != 0) return false;
+  const int per_show = parts.pacing.frames_per_show();
+  // A frame between shown ones (fast playback) is neither paced nor shown.
+  const bool shown = per_show <= 1 || parts.counter.total_frames() % per_show == 0;
+  if (shown) {
+    parts.pacing.Wait();
+    if (kit::win::Present() != 0) return false;
+  }
   if (kit::win::Pump() != 0) return false;
   if (kit::draw::ClearTarget() != 0) return false;
   if (parts.key.Update() != 0) return false;
   if (parts.hooks != nullptr) parts.hooks->InputRead(parts.key);
   // From here on an exception ends the program through ReportFrameException.
+  const uint64_t next = parts.counter.total_frames() + 1;
+  const bool seen = per_show <= 1 || next % per_show == 0;
   ScreenManager::GetInstance().SetFrameUnseen(
-      kit::IsHeadless() && !options.draw_unseen_frames &&
-      !IsScreenshotFrame(options, parts.counter.total_frames() + 1));
+      ((kit::IsHeadless() && !options.draw_unseen_frames) || !seen) &&
+      !IsScreenshotFrame(options, next));
   parts.scenes.Update();
   parts.scenes.Draw();
   if (parts.scenes.EndFrame() != 0) return false;
@@ -148,7 +159,25 @@ int WinMain(const RunOptions& options) {
     return kExitError;
   }
 
-  if (replay.active()) replay.StageReady(StageDigest(FileLoadManager::GetInstance()));
+  // A checked playback (--verify) counts as the recorded play did, so that the save's counting
+  // is checked with it; watching one counts nothing.
+  if (replay.watching()) InitFuncs::LeaveSaveUntouched();
+  if (replay.active()) {
+    replay.StageReady(StageDigest(FileLoadManager::GetInstance()),
+                      PackDigest(FileLoadManager::GetInstance()));
+  }
+  // The kept games and the score table live beside the save.
+  const std::filesystem::path player_folder = CurrentUserPaths().save_file.parent_path();
+  TapeDeck& deck = TapeDeck::GetInstance();
+  auto scores = std::make_unique<ScoreTable>(player_folder / ScoreTable::kFileName);
+  scores->Load();
+  deck.SetLibrary(std::make_unique<ReplayFolder>(
+      player_folder / ReplayFolder::kFolderName,
+      [] { return StageDigest(FileLoadManager::GetInstance()); }, scores.get()));
+  deck.SetScores(std::move(scores));
+  auto practice = std::make_unique<PracticeRecord>(player_folder / PracticeRecord::kFileName);
+  practice->Load();
+  deck.SetPractice(std::move(practice));
 
   FrameCounter& counter = FrameCounter::GetInstance();
   SceneManager& scenes = SceneManager::GetInstance();

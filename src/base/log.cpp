@@ -8,11 +8,23 @@ namespace logging {
 namespace {
 
 Capture* g_capture = nullptr;
+Listener g_listener = nullptr;
 
 }  // namespace
 
 void Append(const char* text) {
   if (g_capture != nullptr) g_capture->text_ += text;
+}
+
+void SetListener(Listener listener) { g_listener = listener; }
+
+void Tell(const std::string& text) {
+  // A listener that logs must not hear itself.
+  static bool telling = false;
+  if (g_listener == nullptr || telling) return;
+  telling = true;
+  g_listener(text);
+  telling = false;
 }
 
 bool RedirectTo(const char* path) { return std::freopen(path, "w", stdout) != nullptr; }
@@ -52,4 +64,5 @@ void Log(const char* format, ...) {
   // Flushed per line: the log is what is left to read after a crash.
   std::fflush(stdout);
   logging::Append(text.c_str());
+  logging::Tell(text);
 }

@@ -12,6 +12,12 @@ namespace logging {
 // Reopens standard output onto `path`, truncating it; false when that fails.
 bool RedirectTo(const char* path);
 
+// Hears every log text after it was written (one Log call at a time); null for none. The
+// stage authors' error screen finds the script and data faults of a running game this way,
+// with the very text the log got.
+using Listener = void (*)(const std::string& text);
+void SetListener(Listener listener);
+
 // While a capture is alive, log lines also go to it (for tests).
 class Capture {
  public:

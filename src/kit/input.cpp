@@ -475,6 +475,8 @@ void UseFedInput(bool on) {
   s.fed_bits = 0;
 }
 
+bool IsFedInput() { return state().fed; }
+
 void Feed(int pad_bits, const unsigned char keys[256]) {
   auto& s = state();
   s.fed_bits = pad_bits;

@@ -136,6 +136,7 @@ bool TakeControllerLost(bool reset);
 // ReadKeys gives the fed keys, ReadPad the fed bits exactly as given (the keys add none), and
 // ReadPadRaw a controller at rest with its hat centred.
 void UseFedInput(bool on);
+bool IsFedInput();
 void Feed(int pad_bits, const unsigned char keys[256]);
 
 }  // namespace kit::input

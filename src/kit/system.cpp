@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <random>
+#include <sstream>
 
 #include "kit/internal.h"
 #include "kit/testing.h"
@@ -87,6 +88,24 @@ Generator& CosmeticGenerator() {
 int Rand(int max) { return GameGenerator().Next(max); }
 void SeedRand(uint32_t seed) { GameGenerator().Seed(seed); }
 uint64_t RandDraws() { return GameGenerator().draws; }
+
+std::string RandState() {
+  std::ostringstream out;
+  out << GameGenerator().draws << ' ' << GameGenerator().engine;
+  return out.str();
+}
+
+bool SetRandState(const std::string& state) {
+  std::istringstream in(state);
+  uint64_t draws = 0;
+  std::mt19937 engine;
+  if (!(in >> draws >> engine)) return false;
+  std::string rest;
+  if (in >> rest) return false;
+  GameGenerator().engine = engine;
+  GameGenerator().draws = draws;
+  return true;
+}
 
 int CosmeticRand(int max) { return CosmeticGenerator().Next(max); }
 void SeedCosmeticRand(uint32_t seed) { CosmeticGenerator().Seed(seed); }

@@ -46,6 +46,11 @@ int Rand(int max);
 void SeedRand(uint32_t seed);
 // Numbers Rand has given since it was last seeded: two runs that drew differently have parted.
 uint64_t RandDraws();
+// The whole state of Rand's generator (with its count of draws) as words of text, and back: a
+// recorded stretch of play can start from where the generator stood. SetRandState is false,
+// and leaves the generator alone, for text it did not write.
+std::string RandState();
+bool SetRandState(const std::string& state);
 int CosmeticRand(int max);
 void SeedCosmeticRand(uint32_t seed);
 

@@ -14,6 +14,11 @@ class FrameRateController {
   // The pacing step at the top of every frame.
   void Wait();
 
+  // Runs `frames` frames for every frame shown (fast playback): the frames between are
+  // neither paced nor shown. 1 is the normal run.
+  void SetFramesPerShow(int frames) { frames_per_show_ = frames < 1 ? 1 : frames; }
+  int frames_per_show() const { return frames_per_show_; }
+
   int32_t base_time() const { return base_time_; }
   int32_t frame_in_window() const { return frame_in_window_; }
   int32_t manual_pacing() const { return manual_pacing_; }
@@ -22,6 +27,7 @@ class FrameRateController {
   int32_t base_time_ = 0;
   int32_t frame_in_window_ = 0;
   int32_t manual_pacing_ = 0;
+  int frames_per_show_ = 1;
 };
 
 // Counts the frames of this run and remembers when it started.

@@ -55,6 +55,19 @@ int Key::Update() {
   return result;
 }
 
+void Key::Feed(int pad_bits, const unsigned char* keys) {
+  std::memcpy(previous_keys_, keys_, sizeof keys_);
+  if (keys != nullptr) {
+    std::memcpy(keys_, keys, sizeof keys_);
+  } else {
+    std::memset(keys_, 0, sizeof keys_);
+  }
+  previous_pad_ = pad_;
+  pad_ = pad_bits;
+  previous_pad_state_ = pad_state_;
+  pad_state_ = kit::input::PadRaw{};
+}
+
 void Key::SetupPadMap() {
   for (const auto& [key, bits] : kLogicalKeys) key_bits_[key] = bits;
 }

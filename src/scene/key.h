@@ -44,6 +44,9 @@ class Key : public nsKey {
 
   // Polls the keyboard and the controller; nonzero when the keyboard could not be read.
   int Update();
+  // Takes this frame's state from recorded pad bits and raw keys instead of the devices (a
+  // game played back beside the live keys); `keys` may be null for none held.
+  void Feed(int pad_bits, const unsigned char* keys);
   // Fills the logical key table (keys 1 to 14).
   void SetupPadMap();
 

@@ -21,6 +21,10 @@ class Scene {
   virtual void Draw() = 0;
 
   std::string GetName() const { return name_; }
+  // The scene this one stands for, in the log and to tools that look for a kind of scene: a
+  // scene that wraps another answers that one.
+  virtual Scene& Named() { return *this; }
+  const Scene& Named() const { return const_cast<Scene*>(this)->Named(); }
   bool IsInitialized() const { return initialized_; }
 
  protected:

@@ -15,7 +15,8 @@ constexpr const char* kGeneratedName = "NULL";
 }  // namespace
 
 std::string SceneClassName(const Scene& scene) {
-  const char* mangled = typeid(scene).name();
+  const Scene& named = scene.Named();
+  const char* mangled = typeid(named).name();
   int status = 0;
   char* plain = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
   std::string name = (status == 0 && plain != nullptr) ? plain : mangled;

@@ -270,8 +270,16 @@ void CheckArgumentCount(lua_State* state, int first, int expected) {
 
 }  // namespace detail
 
+namespace {
+Recorder* g_recorder = nullptr;
+}  // namespace
+
+ScopedRecorder::ScopedRecorder(Recorder* recorder) { g_recorder = recorder; }
+ScopedRecorder::~ScopedRecorder() { g_recorder = nullptr; }
+
 ClassBuilderBase::ClassBuilderBase(lua_State* state, const char* name, const std::type_info& type)
     : state_(state), top_(lua_gettop(state)) {
+  if (g_recorder != nullptr) g_recorder->Class(state, name);
   StateClasses* classes = GetClasses(state, true);
   auto info = std::make_unique<ClassInfo>();
   info->name = name;
@@ -320,6 +328,7 @@ void ClassBuilderBase::AddBase(const std::type_info& base, void* (*cast)(void*))
     return;
   }
   info_->bases.push_back({base_info, cast});
+  if (g_recorder != nullptr) g_recorder->Base(state_, info_->name, base_info->name);
   // Methods, getters and setters the class does not have itself are the base's.
   PushRef(state_, info_->table_ref);
   InheritFrom(state_, base_info->table_ref);
@@ -341,14 +350,24 @@ void ClassBuilderBase::PushClosure(const char* member, const char* separator, lu
   lua_pushcclosure(state_, thunk, 3);
 }
 
-void ClassBuilderBase::AddMethod(const char* name, lua_CFunction thunk) {
+void ClassBuilderBase::AddMethod(const char* name, lua_CFunction thunk, Describe describe) {
+  if (g_recorder != nullptr) {
+    g_recorder->Member(state_, info_->name, Recorder::Kind::kMethod, name, describe);
+  }
   PushRef(state_, info_->table_ref);
   PushClosure(name, ":", thunk);
   lua_setfield(state_, -2, name);
   lua_pop(state_, 1);
 }
 
-void ClassBuilderBase::AddProperty(const char* name, lua_CFunction getter, lua_CFunction setter) {
+void ClassBuilderBase::AddProperty(const char* name, lua_CFunction getter, lua_CFunction setter,
+                                   Describe describe) {
+  if (g_recorder != nullptr) {
+    g_recorder->Member(
+        state_, info_->name,
+        setter == nullptr ? Recorder::Kind::kReadOnlyProperty : Recorder::Kind::kProperty, name,
+        describe);
+  }
   PushRef(state_, info_->getters_ref);
   PushClosure(name, ".", getter);
   lua_setfield(state_, -2, name);
@@ -361,13 +380,19 @@ void ClassBuilderBase::AddProperty(const char* name, lua_CFunction getter, lua_C
 }
 
 void ClassBuilderBase::AddConstant(const char* name, int value) {
+  if (g_recorder != nullptr) {
+    g_recorder->Constant(state_, info_->name, name, value);
+  }
   PushRef(state_, info_->table_ref);
   lua_pushinteger(state_, value);
   lua_setfield(state_, -2, name);
   lua_pop(state_, 1);
 }
 
-void ClassBuilderBase::SetConstructor(lua_CFunction constructor) {
+void ClassBuilderBase::SetConstructor(lua_CFunction constructor, Describe describe) {
+  if (g_recorder != nullptr) {
+    g_recorder->Member(state_, info_->name, Recorder::Kind::kConstructor, info_->name, describe);
+  }
   PushRef(state_, info_->table_ref);
   if (!lua_getmetatable(state_, -1)) lua_newtable(state_);
   lua_pushstring(state_, info_->name.c_str());
@@ -381,6 +406,7 @@ void ClassBuilderBase::SetConstructor(lua_CFunction constructor) {
 
 TableBuilder::TableBuilder(lua_State* state, const char* name)
     : state_(state), name_(name), table_(0) {
+  if (g_recorder != nullptr) g_recorder->Table(state, name_);
   lua_getglobal(state, name);
   if (!lua_istable(state, -1)) {
     lua_pop(state, 1);
@@ -393,7 +419,10 @@ TableBuilder::TableBuilder(lua_State* state, const char* name)
 
 TableBuilder::~TableBuilder() { lua_remove(state_, table_); }
 
-TableBuilder& TableBuilder::Raw(const char* name, lua_CFunction function) {
+TableBuilder& TableBuilder::Raw(const char* name, lua_CFunction function, Describe describe) {
+  if (g_recorder != nullptr) {
+    g_recorder->Member(state_, name_, Recorder::Kind::kFunction, name, describe);
+  }
   lua_pushstring(state_, name_.c_str());
   lua_pushstring(state_, name);
   lua_pushcclosure(state_, function, 2);

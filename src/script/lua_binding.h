@@ -30,6 +30,40 @@ namespace lua_binding {
 using Vector = Vector2D<double>;
 using VectorList = std::vector<Vector2D<double>>;
 
+// What a registration knows of a member's Lua face, for the generated script reference:
+// the types of the arguments a script passes and of the result (null for none), or, for a raw
+// binding that checks its arguments itself, a text it was given (null when it gave none).
+struct MemberSignature {
+  std::vector<const std::type_info*> arguments;
+  const std::type_info* result = nullptr;
+  const char* text = nullptr;
+};
+using Describe = MemberSignature (*)();
+
+// Hears every registration while it is installed (see ScopedRecorder); the script reference
+// is written from what it heard, so that it cannot drift from what the states really offer.
+class Recorder {
+ public:
+  enum class Kind { kMethod, kProperty, kReadOnlyProperty, kConstructor, kFunction };
+  virtual ~Recorder() = default;
+  virtual void Class(lua_State* state, const std::string& name) = 0;
+  virtual void Base(lua_State* state, const std::string& name, const std::string& base) = 0;
+  virtual void Table(lua_State* state, const std::string& name) = 0;
+  // `owner` is the class or table; `describe` is null where nothing is known.
+  virtual void Member(lua_State* state, const std::string& owner, Kind kind,
+                      const std::string& name, Describe describe) = 0;
+  virtual void Constant(lua_State* state, const std::string& owner, const std::string& name,
+                        int value) = 0;
+};
+// Installs `recorder` for its lifetime (not nested, one thread).
+class ScopedRecorder {
+ public:
+  explicit ScopedRecorder(Recorder* recorder);
+  ~ScopedRecorder();
+  ScopedRecorder(const ScopedRecorder&) = delete;
+  ScopedRecorder& operator=(const ScopedRecorder&) = delete;
+};
+
 // One registered class of one state.
 struct ClassInfo {
   struct Base {
@@ -307,6 +341,48 @@ int FieldSetter(lua_State* state) {
   return 0;
 }
 
+// The type a script sees for a C++ type: a shared object is its class.
+template <typename T>
+struct Seen {
+  using type = std::decay_t<T>;
+};
+template <typename T>
+struct Seen<std::shared_ptr<T>> {
+  using type = std::remove_const_t<T>;
+};
+template <typename T>
+const std::type_info* TypeOf() {
+  if constexpr (std::is_void_v<T>) {
+    return nullptr;
+  } else {
+    return &typeid(typename Seen<std::decay_t<T>>::type);
+  }
+}
+template <typename Tuple, size_t... I>
+std::vector<const std::type_info*> TypesOf(std::index_sequence<I...>) {
+  return {TypeOf<std::tuple_element_t<I, Tuple>>()...};
+}
+template <typename Args, typename Result>
+MemberSignature DescribeTypes() {
+  MemberSignature signature;
+  signature.arguments = TypesOf<Args>(std::make_index_sequence<std::tuple_size_v<Args>>());
+  signature.result = TypeOf<Result>();
+  return signature;
+}
+template <auto F>
+MemberSignature DescribeMethod() {
+  return DescribeTypes<MethodArgs<decltype(F)>, typename Signature<decltype(F)>::Result>();
+}
+template <auto F>
+MemberSignature DescribeFunction() {
+  return DescribeTypes<typename Signature<decltype(F)>::Args,
+                       typename Signature<decltype(F)>::Result>();
+}
+template <typename Value>
+MemberSignature DescribeField() {
+  return DescribeTypes<std::tuple<>, Value>();
+}
+
 template <typename From, typename To>
 void* Upcast(void* object) {
   return static_cast<To*>(static_cast<From*>(object));
@@ -326,10 +402,10 @@ class ClassBuilderBase {
 
  protected:
   void AddBase(const std::type_info& base, void* (*cast)(void*));
-  void AddMethod(const char* name, lua_CFunction thunk);
-  void AddProperty(const char* name, lua_CFunction getter, lua_CFunction setter);
+  void AddMethod(const char* name, lua_CFunction thunk, Describe describe);
+  void AddProperty(const char* name, lua_CFunction getter, lua_CFunction setter, Describe describe);
   void AddConstant(const char* name, int value);
-  void SetConstructor(lua_CFunction constructor);
+  void SetConstructor(lua_CFunction constructor, Describe describe);
 
  private:
   void PushClosure(const char* member, const char* separator, lua_CFunction thunk);
@@ -352,34 +428,35 @@ class ClassBuilder : public ClassBuilderBase {
   }
   template <auto F>
   ClassBuilder& Method(const char* name) {
-    AddMethod(name, &detail::MethodThunk<T, F>);
+    AddMethod(name, &detail::MethodThunk<T, F>, &detail::DescribeMethod<F>);
     return *this;
   }
   // A property over a public data member.
   template <typename Value, Value T::*Member>
   ClassBuilder& Field(const char* name) {
     AddProperty(name, &detail::FieldGetter<T, Value, Member>,
-                &detail::FieldSetter<T, Value, Member>);
+                &detail::FieldSetter<T, Value, Member>, &detail::DescribeField<Value>);
     return *this;
   }
   // A read-only property over a getter without arguments.
   template <auto Getter>
   ClassBuilder& ReadOnly(const char* name) {
-    AddProperty(name, &detail::MethodThunk<T, Getter>, nullptr);
+    AddProperty(name, &detail::MethodThunk<T, Getter>, nullptr, &detail::DescribeMethod<Getter>);
     return *this;
   }
   ClassBuilder& Constant(const char* name, int value) {
     AddConstant(name, value);
     return *this;
   }
-  // A raw binding, for overloads and results that need more than a plain value.
-  ClassBuilder& Raw(const char* name, lua_CFunction function) {
-    AddMethod(name, function);
+  // A raw binding, for overloads and results that need more than a plain value. `describe`
+  // tells the script reference what it takes and answers.
+  ClassBuilder& Raw(const char* name, lua_CFunction function, Describe describe = nullptr) {
+    AddMethod(name, function, describe);
     return *this;
   }
   // Called with the class table at 1 and the arguments after it.
-  ClassBuilder& Constructor(lua_CFunction constructor) {
-    SetConstructor(constructor);
+  ClassBuilder& Constructor(lua_CFunction constructor, Describe describe = nullptr) {
+    SetConstructor(constructor, describe);
     return *this;
   }
 };
@@ -394,9 +471,9 @@ class TableBuilder {
 
   template <auto F>
   TableBuilder& Function(const char* name) {
-    return Raw(name, &detail::FunctionThunk<F>);
+    return Raw(name, &detail::FunctionThunk<F>, &detail::DescribeFunction<F>);
   }
-  TableBuilder& Raw(const char* name, lua_CFunction function);
+  TableBuilder& Raw(const char* name, lua_CFunction function, Describe describe = nullptr);
 
  private:
   lua_State* state_;

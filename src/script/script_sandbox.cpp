@@ -460,6 +460,8 @@ void OpenLibraries(lua_State* state) {
 
 }  // namespace
 
+bool IsRefusal(lua_State* state, int index) { return lua_tocfunction(state, index) == &Refuse; }
+
 lua_State* NewState(const char* name) {
   auto* box = new Sandbox();
   box->name = name;

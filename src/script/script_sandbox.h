@@ -55,6 +55,10 @@ void SetWatchPeriod(int period);
 // ...) names it in the log. Close it with lua_close as any state.
 lua_State* NewState(const char* name);
 
+// Whether the value at `index` is one of the stand-ins that refuse what stage scripts may not
+// use (dofile, require, ...), so that a list of what a state offers can leave them out.
+bool IsRefusal(lua_State* state, int index);
+
 // What a state of ours has used so far (zeros for a state not made here).
 struct Usage {
   size_t bytes = 0;

@@ -15,12 +15,17 @@ int GetSoundManager(lua_State* state) {
   return 1;
 }
 
+lua_binding::MemberSignature DescribeGetSoundManager() {
+  return {{}, &typeid(SoundManager), nullptr};
+}
+
 }  // namespace
 
 void RegisterSoundManager(lua_State* state) {
   lua_binding::ClassBuilder<SoundManager>(state, "SoundManager")
       .Method<&SoundManager::PlaySound>("PlaySound");
-  lua_binding::TableBuilder(state, "Manager").Raw("GetSoundManager", &GetSoundManager);
+  lua_binding::TableBuilder(state, "Manager")
+      .Raw("GetSoundManager", &GetSoundManager, &DescribeGetSoundManager);
 }
 
 void RegisterGameSound(lua_State* state, StateKind kind) {

@@ -35,11 +35,16 @@ int NewVectorList(lua_State* state) {
 
 void PushBack(VectorList& list, const Vector& point) { list.push_back(point); }
 
+lua_binding::MemberSignature DescribeNewVector() {
+  return {{}, nullptr, "() or (number, number) -> Vector2D"};
+}
+lua_binding::MemberSignature DescribeNewList() { return {{}, &typeid(VectorList), nullptr}; }
+
 }  // namespace
 
 void RegisterVector2D(lua_State* state) {
   lua_binding::ClassBuilder<Vector>(state, "Vector2D")
-      .Constructor(&NewVector)
+      .Constructor(&NewVector, &DescribeNewVector)
       .Method<&Vector::Set>("Set")
       .Field<double, &Vector::x>("x")
       .Field<double, &Vector::y>("y");
@@ -47,7 +52,7 @@ void RegisterVector2D(lua_State* state) {
 
 void RegisterVectorList(lua_State* state, const char* name) {
   lua_binding::ClassBuilder<VectorList>(state, name)
-      .Constructor(&NewVectorList)
+      .Constructor(&NewVectorList, &DescribeNewList)
       .Method<&PushBack>("push_back");
 }
 

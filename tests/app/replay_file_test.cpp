@@ -51,6 +51,13 @@ TEST(ReplayReader, ReadsWhatPeopleAndToolsWrite) {
   ASSERT_TRUE(Parse("velmora-replay 1\nseed 0\n", &replay, &error)) << error;
   EXPECT_TRUE(replay.input.empty()) << "a replay with no input holds nothing";
   EXPECT_FALSE(replay.stage.has_value());
+  EXPECT_FALSE(replay.pack.has_value());
+
+  // A run with a stage pack has the pack's digest too.
+  ASSERT_TRUE(Parse("velmora-replay 1\nseed 0\nstage 0000000000000001\npack 00000000000000ff\n",
+                    &replay, &error))
+      << error;
+  EXPECT_EQ(replay.pack, 0xffu);
 }
 
 TEST(ReplayReader, EveryFaultNamesItsLine) {
@@ -73,6 +80,9 @@ TEST(ReplayReader, EveryFaultNamesItsLine) {
       {head + "1 0\nseed 1\n", "run.rep:4: a second seed line"},
       {head + "stage 12\n", "run.rep:3: the stage line must be"},
       {head + "1 0\nstage 0123456789abcdef\n", "run.rep:4: the stage line must come before"},
+      {head + "pack 0123456789abcdeg\n", "run.rep:3: the pack line must be"},
+      {head + "pack 0123456789abcdef\npack 0123456789abcdef\n", "run.rep:4: a second pack line"},
+      {head + "1 0\npack 0123456789abcdef\n", "run.rep:4: the pack line must come before"},
       {head + "0 0\n", "run.rep:3: an input line must be"},
       {head + "5\n", "run.rep:3: an input line must be"},
       {head + "5 xyz\n", "run.rep:3: an input line must be"},

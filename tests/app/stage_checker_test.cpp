@@ -154,6 +154,18 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"event_def.lua", "game:SetEnemyGeneration(0)",
                    "game:SetEnemyGeneration(3000000000)",
                    "event_def.lua:46: wave number 3000000000 is out of range"},
+        // CreateEnemy takes the init id first; the other order is named as such.
+        BrokenCase{"event_def.lua", "Events = {}",
+                   "Events = {}\nfunction Events.Boss(game) game:CreateEnemy(\"Boss\", "
+                   "\"GreenEnemy\", Vector2D(0, 300)) end",
+                   "event_def.lua:3: CreateEnemy(\"Boss\", \"GreenEnemy\", ...): the arguments "
+                   "look swapped: the enemy init id of EnemyData.csv comes first, the character's "
+                   "name second"},
+        BrokenCase{"event_def.lua", "Events = {}",
+                   "Events = {}\nfunction Events.Boss(game) game:CreateEnemy( \"GrenEnemy\" , "
+                   "\"Boss\", Vector2D(0, 300)) end",
+                   "event_def.lua:3: CreateEnemy: enemy \"GrenEnemy\" (its first argument) is "
+                   "not in EnemyData.csv"},
         // What stage scripts cannot reach, named wherever it is written; a file that would
         // hang the game as it loads.
         BrokenCase{"event_def.lua", "function Events.StageClear(game, param)",
@@ -162,6 +174,13 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"trigger_def.lua", "Triggers = {}", "Triggers = {}\nwhile true do end",
                    "trigger_def.lua:3: main chunk ran too long (more than 20000000 "
                    "instructions in one call of trigger_def.lua)"}));
+
+TEST_F(StageCheckerTest, CreateEnemyInTheRightOrderIsNotReported) {
+  Change("event_def.lua", "Events = {}",
+         "Events = {}\nfunction Events.Boss(game) game:CreateEnemy(\"GreenEnemy\", \"Boss\", "
+         "Vector2D(0, 300)) end");
+  EXPECT_EQ(Joined(Check()), "");
+}
 
 // Checking a downloaded pack runs its files' top-level code: in the sandbox, that cannot reach
 // the shell or the files.

@@ -44,7 +44,8 @@ class SceneTest : public ::testing::Test {
     InitDatas::LoadInitData("velmora.ini");
     ResetDrawSize();
     SceneManager::KindTable kinds;
-    for (const char* kind : {"Title", "Game", "ViewPlayInformations", "Settings"}) {
+    for (const char* kind :
+         {"Title", "Game", "ViewPlayInformations", "Settings", "ReplayTheatre", "Practice"}) {
       kinds[kind] = [this, kind] {
         requested_.push_back(kind);
         return std::make_unique<StandInScene>();

@@ -88,21 +88,22 @@ TEST_F(TitleTest, CursorWrapsBothWaysAndTheVersionShowsOnItsRow) {
   OpenMenu();
   kit::test::RecordDraws(true);
   Press({kUp});
-  EXPECT_EQ(title_->menu().cursor, Title::kSettings) << "the settings are the last row";
+  EXPECT_EQ(title_->menu().cursor, Title::kPractice) << "practice is the last row";
   EXPECT_EQ(Played("Select"), 1);
   EXPECT_TRUE(TextsDrawn("1.1.0").empty());
-  kit::test::ClearDrawCalls();
-  Press({kUp});
-  EXPECT_EQ(title_->menu().cursor, Title::kVersion);
+  while (title_->menu().cursor != Title::kVersion) {
+    kit::test::ClearDrawCalls();
+    Press({kUp});
+  }
   const auto version = TextsDrawn("1.1.0");
   ASSERT_EQ(version.size(), 1u);
   EXPECT_EQ(version[0].args[1], 300);
   EXPECT_EQ(version[0].blend_mode, 0) << "drawn after the blended texts";
 
-  kit::test::ClearDrawCalls();
-  Press({kDown});
-  Press({kDown});
-  EXPECT_EQ(title_->menu().cursor, Title::kStart);
+  while (title_->menu().cursor != Title::kStart) {
+    kit::test::ClearDrawCalls();
+    Press({kDown});
+  }
   EXPECT_TRUE(TextsDrawn("1.1.0").empty());
   Press({kDown});
   Press({kDown});
@@ -129,19 +130,22 @@ TEST_F(TitleTest, StartingAGameHandsTheNewGameOverAndKeepsACursorMovedInTheSameF
   EXPECT_EQ(event, "StartEvent");
   EXPECT_EQ(param, 1);
   EXPECT_FALSE(continued);
+  bool taped = false;
+  EXPECT_EQ(data_->Get("TapeNewGame", taped), 0);
+  EXPECT_TRUE(taped) << "a game from the title is kept as a replay";
 
   EXPECT_EQ(title_->state(), Title::kMenu) << "the title stays as it is until it ends";
   EXPECT_EQ(title_->End(), 0);
   int position = -1;
   EXPECT_EQ(data_->Get("TitleCurPos", position), 0);
-  EXPECT_EQ(position, Title::kSettings);
+  EXPECT_EQ(position, Title::kPractice);
   EXPECT_FALSE(SoundManager::GetInstance().IsMusicSet());
 }
 
 TEST_F(TitleTest, TheSettingsRowOpensTheSettingsWithTheMusicPlayingOn) {
   Start();
   OpenMenu();
-  Press({kUp});
+  while (title_->menu().cursor != Title::kSettings) Press({kUp});
   Press({kC});
   EXPECT_EQ(requested_, std::vector<std::string>{"Settings"});
   EXPECT_EQ(Played("Define"), 1);
@@ -174,6 +178,34 @@ TEST_F(TitleTest, RecordsQuitAndVersionRows) {
   EXPECT_EQ(scenes_->EndFrame(), 1) << "終了 ends the program after this frame";
 }
 
+TEST_F(TitleTest, TheReplayAndPracticeRowsOpenTheirScenesAfterTheOriginalRows) {
+  const struct {
+    int row;
+    const char* text;
+    const char* kind;
+  } cases[] = {
+      {Title::kReplays, "リプレイ", "ReplayTheatre"},
+      {Title::kPractice, "練習", "Practice"},
+  };
+  for (const auto& c : cases) {
+    data_ = std::make_shared<DataContainer>();
+    requested_.clear();
+    kit::test::ClearSoundLog();
+    Start();
+    OpenMenu();
+    EXPECT_EQ(title_->menu().items[Title::kVersion], "バージョン");
+    EXPECT_EQ(title_->menu().items[c.row], c.text);
+    while (title_->menu().cursor != c.row) Press({kDown});
+    Press({kC});
+    EXPECT_EQ(requested_, std::vector<std::string>{c.kind});
+    EXPECT_EQ(Played("Define"), 1);
+    EXPECT_EQ(title_->End(), 0);
+    int position = -1;
+    EXPECT_EQ(data_->Get("TitleCurPos", position), 0);
+    EXPECT_EQ(position, c.row);
+  }
+}
+
 TEST_F(TitleTest, ComingBackFromThePlayRecordsOpensTheMenuOnTheRowLeft) {
   const struct {
     bool has_state;
@@ -187,7 +219,8 @@ TEST_F(TitleTest, ComingBackFromThePlayRecordsOpensTheMenuOnTheRowLeft) {
       {true, 1, true, 2, Title::kMenu, 2},    {true, 1, true, 4, Title::kMenu, 4},
       {true, 1, false, 0, Title::kMenu, 0},   {true, 0, true, 3, Title::kPrompt, 0},
       {true, 1, true, 5, Title::kMenu, 5},  // the settings row
-      {true, 1, true, 6, Title::kMenu, 0},  // a position the title never writes
+      {true, 1, true, 7, Title::kMenu, 7},  // the practice row
+      {true, 1, true, 8, Title::kMenu, 0},  // a position the title never writes
       {true, 1, true, -1, Title::kMenu, 0},
   };
   for (const auto& c : cases) {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The settings screen driven by a replay through the real program: from the title's last row
-# into every page, a key captured for the jump, the shot's key taken over by a swap, a capture
+# The settings screen driven by a replay through the real program: from the title's settings
+# row into every page, a key captured for the jump, the shot's key taken over by a swap, a capture
 # cancelled with Escape, the volumes, the scaling, vsync and the calmer picture stepped, and back
 # to the title on its settings row. velmora.ini must hold every change with its notes and its
 # other lines as they were, and the recording must verify when played back in a fresh folder.
@@ -25,7 +25,9 @@ printf 'velmora-replay 1\n# the settings screen, every page\nseed 3\n' >"$script
 emit 40 0
 emit 1 8000 57 # Space: the prompt flashes, the menu slides in
 emit 69 0
-press $up          # from the first row up to the last: the settings
+press $up          # from the first row up past practice and the replays: the settings
+press $up
+press $up
 press $decide $key_c
 emit 12 0
 shot keyboard

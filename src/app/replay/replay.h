@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The file's first line is the magic word and the version.
@@ -32,6 +33,20 @@ struct Replay {
   // Digest of the stage's scripts and lists when the run was recorded; absent in replays
   // written by hand.
   std::optional<uint64_t> stage;
+  // Digest of the stage pack's own files (--pack) when the run played one.
+  std::optional<uint64_t> pack;
   std::vector<ReplayInput> input;
   std::vector<ReplayCheck> checks;  // in the order of the file
+  // Facts about the run ("#: NAME VALUE" lines: outcome, score, date, ...), in the order of
+  // the file. Written as comments, so that a reader that does not know them passes over them.
+  std::vector<std::pair<std::string, std::string>> info;
+  // The value of the first info line called `name`; empty when there is none.
+  std::string Info(const std::string& name) const {
+    for (const auto& [key, value] : info) {
+      if (key == name) return value;
+    }
+    return {};
+  }
 };
+// Info lines start with this.
+constexpr const char* kReplayInfoMark = "#:";

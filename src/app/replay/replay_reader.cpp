@@ -81,12 +81,15 @@ class Parser {
 
   bool Line(const std::string& line) {
     const std::vector<std::string> words = Words(line);
-    if (words.empty() || words[0][0] == '#') return true;
+    if (words.empty()) return true;
+    if (words[0] == kReplayInfoMark) return Info(line, words);
+    if (words[0][0] == '#') return true;
     if (words[0] == "seed") return Seed(words);
     if (words[0] == "stage") return Stage(words);
+    if (words[0] == "pack") return Pack(words);
     if (words[0] == "check") return Check(words);
     if (std::isdigit(static_cast<unsigned char>(words[0][0]))) return Input(words);
-    return Fail("unknown line \"" + words[0] + "\": expected seed, stage, check or " +
+    return Fail("unknown line \"" + words[0] + "\": expected seed, stage, pack, check or " +
                 "\"COUNT PAD [KEY ...]\"");
   }
 
@@ -100,6 +103,17 @@ class Parser {
   void NextLine() { ++line_number_; }
 
  private:
+  // "#: NAME VALUE": the value is the rest of the line, spaces inside it kept.
+  bool Info(const std::string& line, const std::vector<std::string>& words) {
+    if (words.size() < 2) return true;  // a bare mark is only a comment
+    const size_t name_at = line.find(words[1], line.find(kReplayInfoMark) + 2);
+    size_t value_at = line.find_first_not_of(" \t", name_at + words[1].size());
+    std::string value = value_at == std::string::npos ? "" : line.substr(value_at);
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.pop_back();
+    out_->info.emplace_back(words[1], std::move(value));
+    return true;
+  }
+
   bool Seed(const std::vector<std::string>& words) {
     uint64_t seed = 0;
     if (words.size() != 2 || !ParseDecimal(words[1], UINT32_MAX, &seed)) {
@@ -120,6 +134,17 @@ class Parser {
     if (out_->stage) return Fail("a second stage line");
     if (seen_body_) return Fail("the stage line must come before input and check lines");
     out_->stage = digest;
+    return true;
+  }
+
+  bool Pack(const std::vector<std::string>& words) {
+    uint64_t digest = 0;
+    if (words.size() != 2 || words[1].size() != 16 || !ParseHex(words[1], 16, &digest)) {
+      return Fail("the pack line must be \"pack\" and 16 hexadecimal digits");
+    }
+    if (out_->pack) return Fail("a second pack line");
+    if (seen_body_) return Fail("the pack line must come before input and check lines");
+    out_->pack = digest;
     return true;
   }
 

@@ -72,8 +72,22 @@ bool ReplaySession::Open(const ReplayOptions& options, std::string* error) {
   return true;
 }
 
-void ReplaySession::StageReady(uint64_t digest) {
+void ReplaySession::StageReady(uint64_t digest, std::optional<uint64_t> pack) {
   writer_.SetStage(digest);
+  if (pack) writer_.SetPack(*pack);
+  // The stage digest tells that the data differs; these lines tell whether a pack is why.
+  if (playing_ && replay_.pack != pack) {
+    if (!pack) {
+      Log("warning: the replay was recorded with a stage pack (digest %s); play it with --pack "
+          "DIR\n",
+          Digest::Hex(*replay_.pack).c_str());
+    } else if (!replay_.pack) {
+      Log("warning: the replay was recorded without a stage pack\n");
+    } else {
+      Log("warning: the replay was recorded with another stage pack (recorded: %s now: %s)\n",
+          Digest::Hex(*replay_.pack).c_str(), Digest::Hex(*pack).c_str());
+    }
+  }
   if (playing_ && replay_.stage && *replay_.stage != digest) {
     Log("警告:リプレイを記録したときとステージのデータが異なります。再生がずれることがあります。"
         "(記録時:%s 現在:%s)\n",

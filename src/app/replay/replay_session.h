@@ -39,11 +39,14 @@ class ReplaySession : public FrameHooks {
   // Recording or playing back.
   bool active() const { return playing_ || writer_.IsOpen(); }
   bool autoplaying() const { return autoplayer_ != nullptr; }
+  // Playing a replay back only to watch it (neither checked nor recorded again): such a run is
+  // no play of its own.
+  bool watching() const { return playing_ && verifier_ == nullptr && !writer_.IsOpen(); }
   uint32_t seed() const { return seed_; }
 
   // Once the stage's files are known: the digest joins the recording and is compared with the
   // one of the replay (a mismatch is only a warning: the replay may still play).
-  void StageReady(uint64_t digest);
+  void StageReady(uint64_t digest, std::optional<uint64_t> pack = std::nullopt);
 
   void BeginFrame() override;
   void InputRead(const Key& key) override;

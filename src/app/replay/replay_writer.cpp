@@ -1,6 +1,8 @@
 #include "app/replay/replay_writer.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <sstream>
 
 #include "app/replay/replay.h"
 #include "base/log.h"
@@ -17,6 +19,7 @@ bool ReplayWriter::Open(const std::string& path, uint32_t seed, std::string* err
   path_ = path;
   seed_ = seed;
   stage_.reset();
+  pack_.reset();
   header_written_ = false;
   pending_count_ = 0;
   pending_checks_.clear();
@@ -65,6 +68,11 @@ void ReplayWriter::WriteHeader() {
     std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(*stage_));
     out_ << "stage " << digest << '\n';
   }
+  if (pack_) {
+    char digest[17];
+    std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(*pack_));
+    out_ << "pack " << digest << '\n';
+  }
 }
 
 void ReplayWriter::WritePendingInput() {
@@ -76,4 +84,43 @@ void ReplayWriter::WritePendingInput() {
   for (int key : pending_keys_) out_ << ' ' << key;
   out_ << '\n';
   pending_count_ = 0;
+}
+
+std::string FormatReplay(const Replay& replay) {
+  std::ostringstream out;
+  out << kReplayMagic << ' ' << kReplayVersion << '\n';
+  for (const auto& [name, value] : replay.info) {
+    out << kReplayInfoMark << ' ' << name;
+    if (!value.empty()) out << ' ' << value;
+    out << '\n';
+  }
+  out << "seed " << replay.seed << '\n';
+  if (replay.stage) {
+    char digest[17];
+    std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(*replay.stage));
+    out << "stage " << digest << '\n';
+  }
+  // Checks go after the input of their frame, as a recording writes them.
+  std::vector<ReplayCheck> checks = replay.checks;
+  std::stable_sort(checks.begin(), checks.end(),
+                   [](const ReplayCheck& a, const ReplayCheck& b) { return a.frame < b.frame; });
+  size_t next_check = 0;
+  uint64_t frame = 0;
+  char pad[16];
+  for (const ReplayInput& input : replay.input) {
+    frame += input.count;
+    std::snprintf(pad, sizeof pad, "%X", input.pad);
+    out << input.count << ' ' << pad;
+    for (int key : input.keys) out << ' ' << key;
+    out << '\n';
+    for (; next_check < checks.size() && checks[next_check].frame <= frame; ++next_check) {
+      const ReplayCheck& check = checks[next_check];
+      out << "check " << check.frame << ' ' << check.name << ' ' << check.value << '\n';
+    }
+  }
+  for (; next_check < checks.size(); ++next_check) {
+    const ReplayCheck& check = checks[next_check];
+    out << "check " << check.frame << ' ' << check.name << ' ' << check.value << '\n';
+  }
+  return out.str();
 }

@@ -9,6 +9,12 @@
 #include <string>
 #include <vector>
 
+struct Replay;
+
+// The whole of `replay` as the file holds it: the header and info lines, the seed and stage,
+// then the input and the checks in frame order.
+std::string FormatReplay(const Replay& replay);
+
 class ReplayWriter {
  public:
   ReplayWriter() = default;
@@ -21,6 +27,8 @@ class ReplayWriter {
   bool IsOpen() const { return out_.is_open(); }
   // The stage digest joins the header, which is written at the first flush.
   void SetStage(uint64_t digest) { stage_ = digest; }
+  // So does the stage pack's, when the run plays one.
+  void SetPack(uint64_t digest) { pack_ = digest; }
 
   void AddFrame(uint32_t pad, const std::vector<int>& keys);
   void AddCheck(uint64_t frame, const std::string& name, const std::string& value);
@@ -36,6 +44,7 @@ class ReplayWriter {
   std::string path_;
   uint32_t seed_ = 0;
   std::optional<uint64_t> stage_;
+  std::optional<uint64_t> pack_;
   bool header_written_ = false;
   uint64_t pending_count_ = 0;
   uint32_t pending_pad_ = 0;

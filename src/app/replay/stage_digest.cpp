@@ -5,11 +5,13 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/replay/digest.h"
 #include "message/message_window_manager.h"
 #include "resources/file.h"
 #include "resources/file_load_manager.h"
+#include "resources/stage_pack.h"
 
 namespace {
 
@@ -24,6 +26,30 @@ bool DecidesPlay(const std::string& name) {
 }
 
 }  // namespace
+
+std::optional<uint64_t> PackDigest(FileLoadManager& files) {
+  trevok::LoaderBase* pack = stage_pack::FindLoader(files);
+  if (pack == nullptr) return std::nullopt;
+  std::vector<std::string> names = pack->FileNames();
+  std::sort(names.begin(), names.end());
+  Digest digest;
+  for (const std::string& name : names) {
+    digest.Add(name);
+    std::shared_ptr<trevok::File> file;
+    try {
+      file = pack->GetFile(name);
+    } catch (const std::exception&) {
+      file = nullptr;
+    }
+    if (!file) continue;
+    if (file->status == trevok::kFileInMemory) {
+      digest.Add(static_cast<uint32_t>(file->size));
+      digest.Add(file->data.get(), static_cast<size_t>(file->size));
+    }
+    file->Release();
+  }
+  return digest.value();
+}
 
 uint64_t StageDigest(FileLoadManager& files) {
   std::set<std::string> names;

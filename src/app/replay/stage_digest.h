@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 class FileLoadManager;
 
@@ -11,3 +12,7 @@ class FileLoadManager;
 // give, by name and bytes, in name order; a file overridden by a later loader counts once, as
 // the game sees it.
 uint64_t StageDigest(FileLoadManager& files);
+
+// Digest of every file of the stage pack (stage_pack.h), by name and bytes, in name order;
+// none without a pack.
+std::optional<uint64_t> PackDigest(FileLoadManager& files);

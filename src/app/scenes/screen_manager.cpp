@@ -93,6 +93,14 @@ int ScreenManager::PushScreen() {
   return 0;
 }
 
+int ScreenManager::KeepScreen() {
+  if (current_ + 1 >= ScreenCount()) return -1;
+  ++current_;
+  if (kit::draw::SetTarget(screens_[current_]) != 0) return -1;
+  ApplyCamera();
+  return 0;
+}
+
 // A new draw target starts with a plain view, so the camera is set again.
 void ScreenManager::ApplyCamera() const {
   (camera_ != nullptr ? *camera_ : Camera2D::GetInstance()).Apply();

@@ -23,6 +23,10 @@ class ScreenManager {
   // Makes the next screen the draw target, cleared, with the camera applied; 0, -1 when there
   // is no screen for it, -2 when it cannot become the target.
   int PushScreen();
+  // Makes the next screen the draw target as the frame before left it, not cleared: a scene
+  // that holds still shows its last picture without drawing it again. 0, or -1 when there is
+  // no such screen.
+  int KeepScreen();
   // The glow on the screen pushed last; 0, or -1 when nothing is pushed.
   int ApplyGlow();
   // A frame nobody will see (headless, no screenshot of it) needs no glow: the glow is only

@@ -4,7 +4,9 @@
 
 #include "app/save/game_play_informations.h"
 #include "app/scenes/menu_items.h"
+#include "app/scenes/practice_setup.h"
 #include "app/scenes/screen_manager.h"
+#include "app/scenes/taped_game.h"
 #include "base/log.h"
 #include "game/back_ground.h"
 #include "game/camera2d.h"
@@ -50,8 +52,8 @@ constexpr int kMenuX = 70;
 constexpr int kMenuY = 300;
 constexpr int kMenuSize = 100;
 constexpr int kMenuLineGap = 3;
-constexpr const char* kMenuRows[] = {"はじめる", "マニュアル", "プレイ記録",
-                                     "終了",     "バージョン", "設定"};
+constexpr const char* kMenuRows[] = {"はじめる",   "マニュアル", "プレイ記録", "終了",
+                                     "バージョン", "設定",       "リプレイ",   "練習"};
 
 constexpr int kPromptY = 360;
 // Each timed state (the flash, the menu sliding in or out) lasts 31 updates.
@@ -264,6 +266,14 @@ void Title::Decide() {
       scenes_.RequestScene("Settings", "NULL");
       PlaySound("Define");
       break;
+    case kReplays:
+      scenes_.RequestScene(TapedGame::kTheatreKind, "NULL");
+      PlaySound("Define");
+      break;
+    case kPractice:
+      scenes_.RequestScene(PracticeSetup::kKind, "NULL");
+      PlaySound("Define");
+      break;
     default:
       break;
   }
@@ -274,6 +284,8 @@ void Title::StartGame() {
   data_->Set("GameStartEvent", "StartEvent");
   data_->Set("GameStartEventParam", 1);
   data_->Set("ContinueFlag", false);
+  // Every game from the title is kept as a replay.
+  data_->Set(TapedGame::kTapeRequest, true);
   scenes_.RequestScene("Game", "NULL");
   PlaySound("Define");
 }

@@ -21,7 +21,16 @@ class Title : public Scene, public CheckValueSource {
  public:
   enum State { kPrompt = 0, kMenu = 1, kPromptFlash = 2, kMenuIn = 3, kMenuOut = 4 };
   // The row numbers are also what the title keeps of its cursor between visits.
-  enum Row { kStart = 0, kManual = 1, kRecords = 2, kQuit = 3, kVersion = 4, kSettings = 5 };
+  enum Row {
+    kStart = 0,
+    kManual = 1,
+    kRecords = 2,
+    kQuit = 3,
+    kVersion = 4,
+    kSettings = 5,
+    kReplays = 6,
+    kPractice = 7
+  };
 
   static constexpr const char* kVersionText = "1.1.0";
   static constexpr const char* kManualPath = "manual/index.html";

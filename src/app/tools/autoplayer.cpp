@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/save/game_play_informations.h"
+#include "app/scenes/taped_game.h"
 #include "app/scenes/title.h"
 #include "game/game.h"
 #include "kit/input.h"
@@ -105,7 +106,7 @@ Autoplayer::Style Autoplayer::StyleFromEnvironment() {
 int Autoplayer::NextInput(uint64_t frame) {
   if (start_clears_ < 0) start_clears_ = GamePlayInformations::GetInstance().GetClearCount();
   const std::shared_ptr<Scene> scene = SceneManager::GetInstance().Current();
-  const auto game = std::dynamic_pointer_cast<Game>(scene);
+  const auto game = TapedGame::GameOf(scene);
   if (!game) {
     // Back at the title after a game: the game has ended.
     if (seen_game_) {

@@ -22,16 +22,17 @@
 #include "effects/normal_effect_creator.h"
 #include "message/message_line.h"
 #include "message/message_window_manager.h"
+#include "resources/animation_data_manager.h"
 #include "resources/archive_loader.h"
 #include "resources/csv_list.h"
 #include "resources/data_script.h"
 #include "resources/file_load_funcs.h"
-#include "resources/animation_data_manager.h"
 #include "resources/file_load_manager.h"
 #include "resources/graphic_manager.h"
 #include "resources/init_datas.h"
 #include "resources/normal_folder_loader.h"
 #include "resources/sound_manager.h"
+#include "resources/stage_pack.h"
 #include "resources/text_decode.h"
 #include "script/enemy_generator.h"
 #include "script/lua_file_load.h"
@@ -683,7 +684,67 @@ void StageChecker::CheckLua() {
   CheckLuaTriggerNames(trigger.get());
   CheckLuaMessages(event.get());
   CheckLuaMovers(mover.get());
+  CheckCreateEnemyCalls();
   CheckRemovedNames();
+}
+
+namespace {
+
+// The two written-out names of each `CreateEnemy("A", "B"` in `code`.
+std::vector<std::pair<std::string, std::string>> CreateEnemyNames(const std::string& code) {
+  std::vector<std::pair<std::string, std::string>> calls;
+  constexpr std::string_view kName = "CreateEnemy";
+  for (size_t at = code.find(kName); at != std::string::npos; at = code.find(kName, at + 1)) {
+    size_t i = at + kName.size();
+    auto skip = [&] {
+      while (i < code.size() && std::isspace(static_cast<unsigned char>(code[i]))) ++i;
+    };
+    auto expect = [&](char wanted) {
+      skip();
+      if (i >= code.size() || code[i] != wanted) return false;
+      ++i;
+      return true;
+    };
+    auto quoted = [&](std::string* out) {
+      if (!expect('"')) return false;
+      const size_t end = code.find('"', i);
+      if (end == std::string::npos) return false;
+      *out = code.substr(i, end - i);
+      i = end + 1;
+      return true;
+    };
+    std::string first;
+    std::string second;
+    if (expect('(') && quoted(&first) && expect(',') && quoted(&second)) {
+      calls.emplace_back(first, second);
+    }
+  }
+  return calls;
+}
+
+}  // namespace
+
+void StageChecker::CheckCreateEnemyCalls() {
+  // Only calls with two written-out names can be judged.
+  for (const char* file : {kEventFile, kInitializerFile, kCoroutineFile}) {
+    const std::vector<std::string> lines = CodeLines(file);
+    for (size_t i = 0; i < lines.size(); ++i) {
+      for (const auto& [first, second] : CreateEnemyNames(lines[i])) {
+        if (enemies_.count(first) != 0) continue;
+        const int line = static_cast<int>(i) + 1;
+        if (enemies_.count(second) != 0) {
+          Report(file, line,
+                 "CreateEnemy(\"" + first + "\", \"" + second +
+                     "\", ...): the arguments look swapped: the enemy init id of " + kEnemyList +
+                     " comes first, the character's name second");
+        } else {
+          Report(
+              file, line,
+              "CreateEnemy: enemy \"" + first + "\" (its first argument) is not in " + kEnemyList);
+        }
+      }
+    }
+  }
 }
 
 std::vector<std::string> StageChecker::CodeLines(const char* file) {
@@ -1023,7 +1084,7 @@ int FileModeOfSettings(std::string* why) {
 
 }  // namespace
 
-int RunStageCheck(const char* log_path) {
+int RunStageCheck(const char* log_path, const std::string& pack) {
   // The log takes standard output over; the problems go to what it was before, too.
   FILE* terminal = stdout;
   std::unique_ptr<FILE, int (*)(FILE*)> kept(nullptr, std::fclose);
@@ -1057,12 +1118,19 @@ int RunStageCheck(const char* log_path) {
     say("check-stage: 1 problem");
     return 1;
   }
+  stage_pack::SetFolder(pack);
+  if (!stage_pack::AddLoader(files)) {
+    say(StageChecker::Format({pack, 0, "--pack: not a folder"}));
+    say("check-stage: 1 problem");
+    return 1;
+  }
   if (files.Init() != 0) {
     say(StageChecker::Format(
         {file_mode == 0 ? kDataFolder : kArchive, 0, "the stage's files cannot be opened"}));
     say("check-stage: 1 problem");
     return 1;
   }
+  stage_pack::LogShadowed(files);
   files.LoadAllFile();
   StageChecker checker(files);
   const auto& problems = checker.Run();

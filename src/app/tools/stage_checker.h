@@ -80,6 +80,9 @@ class StageChecker {
   void CheckLuaMessages(lua_State* event_state);
   // Movers of the enemy list that the mover script does not know.
   void CheckLuaMovers(lua_State* mover_state);
+  // Game:CreateEnemy calls whose first argument is no enemy of the list: the init id comes
+  // first, the character's name second, and the other order is an easy slip.
+  void CheckCreateEnemyCalls();
   // Names of what stage scripts cannot reach (io, os.execute, require, ...).
   void CheckRemovedNames();
   // The lines of a stage file without their comments; none when the stage lacks it.
@@ -103,5 +106,5 @@ class StageChecker {
 
 // The whole --check-stage run from the working directory: settings, loaders, checks. Every
 // problem goes to standard output and to the log; the exit code is 0 when there is none, 1
-// otherwise.
-int RunStageCheck(const char* log_path);
+// otherwise. `pack` is the folder given with --pack (empty for none).
+int RunStageCheck(const char* log_path, const std::string& pack = "");

@@ -1,0 +1,251 @@
+#include "app/scenes/replay_theatre.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+#include "app/scenes/screen_manager.h"
+#include "app/scenes/taped_game.h"
+#include "base/log.h"
+#include "game/back_ground.h"
+#include "kit/draw.h"
+#include "kit/font.h"
+#include "resources/init_datas.h"
+#include "resources/sound_manager.h"
+#include "scene/key.h"
+#include "scene/scene_manager.h"
+
+namespace {
+
+constexpr int kLeft = 20;
+constexpr int kTop = 20;
+constexpr int kRowPitch = 20;
+constexpr int kWhite = 0xFFFFFF;
+constexpr int kGrey = 0x909090;
+constexpr int kYellow = 0xFFE060;
+constexpr int kRed = 0xFF6060;
+constexpr const char* kMusic = "Information";
+constexpr const char* kCursorKey = "TheatreCursor";
+
+std::string OutcomeText(const std::string& outcome) {
+  if (outcome == "clear") return "クリア";
+  if (outcome == "gameover") return "ゲームオーバー";
+  if (outcome == "quit") return "中断";
+  return outcome.empty() ? "-" : outcome;
+}
+
+std::string RouteText(const std::string& route) {
+  if (route == "ground") return "地上ルート";
+  if (route == "orbit") return "空ルート";
+  return route;
+}
+
+}  // namespace
+
+ReplayTheatre::ReplayTheatre() : ReplayTheatre(SceneManager::GetInstance()) {}
+
+ReplayTheatre::ReplayTheatre(SceneManager& scenes)
+    : scenes_(scenes), background_(std::make_unique<BackGround>()) {}
+
+ReplayTheatre::~ReplayTheatre() = default;
+
+int ReplayTheatre::Init(std::shared_ptr<DataContainer> data) {
+  Scene::Init(std::move(data));
+  background_->ChangePattern(0);
+  ReplayLibrary* library = TapeDeck::GetInstance().library();
+  if (library != nullptr) entries_ = library->List();
+  int32_t cursor = 0;
+  if (data_ != nullptr && data_->Get(kCursorKey, cursor) == 0) cursor_ = cursor;
+  cursor_ = entries_.empty() ? 0 : std::clamp(cursor_, 0, static_cast<int>(entries_.size()) - 1);
+  for (const KeptReplay& entry : entries_) {
+    if (entry.damaged) Log("リプレイを読めません。%s\n", entry.problem.c_str());
+  }
+  return 0;
+}
+
+int ReplayTheatre::End() {
+  if (data_ != nullptr) {
+    data_->Set(kCursorKey, cursor_);
+    // Back at the title the menu is shown at once, on the row the player left.
+    if (leaving_) data_->Set("TitleState", 1);
+  }
+  return Scene::End();
+}
+
+void ReplayTheatre::Update() {
+  SoundManager& sounds = SoundManager::GetInstance();
+  if (!sounds.IsCurrentMusic(kMusic)) sounds.PlayMusic(kMusic, true);
+  background_->Advance();
+  if (key_->IsKeyPressed(Key::kShot) || key_->IsKeyPressed(Key::kBack)) {
+    leaving_ = true;
+    scenes_.RequestScene("Title", "NULL");
+    sounds.PlaySound("Cancel");
+    return;
+  }
+  if (key_->IsKeyPressed(Key::kLeft) || key_->IsKeyPressed(Key::kRight)) {
+    page_ = page_ == kList ? kScores : kList;
+    notice_.clear();
+    sounds.PlaySound("Select");
+  }
+  const int count = RowCount();
+  if (count == 0) return;
+  int& cursor = page_ == kList ? cursor_ : score_cursor_;
+  if (key_->IsKeyPressed(Key::kUp)) {
+    cursor = cursor > 0 ? cursor - 1 : count - 1;
+    notice_.clear();
+    sounds.PlaySound("Select");
+  }
+  if (key_->IsKeyPressed(Key::kDown)) {
+    cursor = cursor + 1 < count ? cursor + 1 : 0;
+    notice_.clear();
+    sounds.PlaySound("Select");
+  }
+  if (!key_->IsKeyPressed(Key::kJump)) return;
+  if (page_ == kList) {
+    Play(entries_[cursor_]);
+  } else {
+    PlayScoreEntry();
+  }
+}
+
+int ReplayTheatre::RowCount() const {
+  const ScoreTable* scores = TapeDeck::GetInstance().scores();
+  if (page_ == kList) return static_cast<int>(entries_.size());
+  return scores == nullptr ? 0 : static_cast<int>(scores->entries().size());
+}
+
+void ReplayTheatre::PlayScoreEntry() {
+  const ScoreEntry& score = TapeDeck::GetInstance().scores()->entries()[score_cursor_];
+  for (const KeptReplay& entry : entries_) {
+    if (entry.file == score.replay) {
+      Play(entry);
+      return;
+    }
+  }
+  notice_ = "この記録のリプレイはもう残っていません。(" + score.replay + ")";
+  SoundManager::GetInstance().PlaySound("Cancel");
+}
+
+void ReplayTheatre::Play(const KeptReplay& entry) {
+  SoundManager& sounds = SoundManager::GetInstance();
+  TapeDeck& deck = TapeDeck::GetInstance();
+  GameTape tape;
+  std::string error;
+  if (entry.damaged) {
+    notice_ = "このリプレイは壊れていて再生できません。(" + entry.problem + ")";
+  } else if (deck.library() == nullptr || !deck.library()->Load(entry.path, &tape, &error)) {
+    notice_ = "このリプレイを読めません。(" + error + ")";
+  } else if (!tape.HasGenerator()) {
+    notice_ =
+        "このリプレイは壊れていて再生できません。(" + entry.file + ": 乱数の状態が読めません)";
+  } else if (tape.stage && *tape.stage != deck.library()->StageDigest()) {
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "ステージのデータが記録したときと異なるため再生できません。(記録時:%016llx "
+                  "現在:%016llx)",
+                  static_cast<unsigned long long>(*tape.stage),
+                  static_cast<unsigned long long>(deck.library()->StageDigest()));
+    notice_ = line;
+  } else {
+    notice_.clear();
+  }
+  if (!notice_.empty()) {
+    Log("リプレイを再生しません。%s (%s)\n", notice_.c_str(), entry.file.c_str());
+    sounds.PlaySound("Cancel");
+    return;
+  }
+  data_->Set("GameInitializerID", tape.Info(tape_info::kInitializer));
+  data_->Set("GameStartEvent", tape.Info(tape_info::kEvent));
+  data_->Set("GameStartEventParam", static_cast<int32_t>(std::strtol(
+                                        tape.Info(tape_info::kEventParam).c_str(), nullptr, 10)));
+  const std::string exp = tape.Info(tape_info::kStartExp);
+  data_->Set("ContinueFlag", !exp.empty());
+  if (!exp.empty()) {
+    data_->Set("PlayerEXP", static_cast<uint32_t>(std::strtoul(exp.c_str(), nullptr, 10)));
+    data_->Set("Score", static_cast<uint32_t>(
+                            std::strtoul(tape.Info(tape_info::kStartScore).c_str(), nullptr, 10)));
+  }
+  TapeDeck::Playback playback;
+  playback.tape = std::move(tape);
+  playback.file = entry.file;
+  deck.playback = std::move(playback);
+  Log("リプレイを再生します。(%s)\n", entry.file.c_str());
+  scenes_.RequestScene("Game", "NULL");
+  sounds.PlaySound("Define");
+}
+
+std::vector<std::string> ReplayTheatre::Rows() const {
+  return page_ == kList ? ListRows() : ScoreRows();
+}
+
+std::vector<std::string> ReplayTheatre::ScoreRows() const {
+  std::vector<std::string> rows;
+  const ScoreTable* scores = TapeDeck::GetInstance().scores();
+  if (scores == nullptr) return rows;
+  int place = 0;
+  for (const ScoreEntry& entry : scores->entries()) {
+    char row[256];
+    std::snprintf(row, sizeof row, "%2d位  %lld点  %s  %s", ++place, entry.score,
+                  entry.date.c_str(), RouteText(entry.route).c_str());
+    rows.emplace_back(row);
+  }
+  return rows;
+}
+
+std::vector<std::string> ReplayTheatre::ListRows() const {
+  std::vector<std::string> rows;
+  for (const KeptReplay& entry : entries_) {
+    if (entry.damaged) {
+      rows.push_back("壊れたファイル  " + entry.file);
+      continue;
+    }
+    char row[256];
+    const std::string outcome = entry.practice ? "練習" + std::to_string(entry.first_wave) +
+                                                     "波〜 " + OutcomeText(entry.outcome)
+                                               : OutcomeText(entry.outcome);
+    std::snprintf(row, sizeof row, "%s  %s  %lld点  %d波  %s%s%s", entry.date.c_str(),
+                  outcome.c_str(), entry.score, entry.waves,
+                  TapedGame::FormatLength(entry.frames).c_str(), entry.route.empty() ? "" : "  ",
+                  RouteText(entry.route).c_str());
+    rows.emplace_back(row);
+  }
+  return rows;
+}
+
+void ReplayTheatre::Draw() {
+  ScreenManager::GetInstance().PushScreen();
+  background_->Draw();
+  const int font = kit::font::Default();
+  const auto [width, height] = GetDrawSize();
+  (void)width;
+  kit::font::Draw(kLeft, kTop,
+                  page_ == kList ? "リプレイ   (→ スコア表)" : "スコア表 (ベスト10)   (← リプレイ)",
+                  kWhite, font);
+  const std::vector<std::string> rows = Rows();
+  const int list_top = kTop + kRowPitch * 2;
+  // Rows that fit above the notice and the help line; the list scrolls with the cursor.
+  const int fit = std::max(1, (height - list_top - kRowPitch * 3) / kRowPitch);
+  const int first =
+      std::clamp(cursor_ - fit / 2, 0, std::max(0, static_cast<int>(rows.size()) - fit));
+  const int cursor = page_ == kList ? cursor_ : score_cursor_;
+  if (rows.empty()) {
+    kit::font::Draw(kLeft, list_top,
+                    page_ == kList ? "まだリプレイがありません。ゲームを遊ぶと残ります。"
+                                   : "まだ記録がありません。",
+                    kGrey, font);
+  }
+  for (int i = first; i < static_cast<int>(rows.size()) && i < first + fit; ++i) {
+    const int y = list_top + kRowPitch * (i - first);
+    const bool chosen = i == cursor;
+    if (chosen) kit::font::Draw(kLeft - 14, y, "⇒", kYellow, font);
+    const bool damaged = page_ == kList && entries_[i].damaged;
+    const int colour = damaged ? kGrey : (chosen ? kYellow : kWhite);
+    kit::font::Draw(kLeft + 4, y, rows[i].c_str(), colour, font);
+  }
+  if (!notice_.empty())
+    kit::font::Draw(kLeft, height - kRowPitch * 2 - 4, notice_.c_str(), kRed, font);
+  kit::font::Draw(kLeft, height - kRowPitch - 4, "↑↓:選ぶ  ←→:ページ  C:再生  Aキーで戻る", kGrey,
+                  font);
+  ScreenManager::GetInstance().ApplyGlow();
+}
