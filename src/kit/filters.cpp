@@ -327,7 +327,7 @@ std::vector<Uint16>& BandSums() {
 
 // One row of a halving: every 2 x 2 block of the rows `top` and `bottom` becomes one pixel of
 // their average, rounded.
-void HalveRow(const Uint32* top, const Uint32* bottom, int w, Uint32* dst) {
+KIT_WIDE_LOOPS void HalveRow(const Uint32* top, const Uint32* bottom, int w, Uint32* dst) {
   for (int x = 0; x < w; ++x) {
     const Uint32 a = top[2 * x], b = top[2 * x + 1], c = bottom[2 * x], d = bottom[2 * x + 1];
     const Uint32 rb = (Rb(a) + Rb(b) + Rb(c) + Rb(d) + 0x00020002u) >> 2;

@@ -245,6 +245,123 @@ TEST(KitFilters, AnyNumberOfThreadsFiltersTheSameBytes) {
   kit::draw::SetDrawThreads(0);
 }
 
+// The glow's chain on pictures of every kind a frame shows: mostly one colour with scattered
+// shapes, shapes against every edge, thin rings, a dense picture, blank ones, odd sizes, a
+// background that is not black. The filters skip the stretches with nothing to spread, so every
+// output is held to the bytes the whole-picture passes gave before that, as fingerprints
+// (FNV-1a of each output's pixels).
+uint64_t Fingerprint(const std::vector<uint32_t>& pixels) {
+  uint64_t hash = 1469598103934665603ull;
+  for (uint32_t px : pixels) {
+    for (int shift = 0; shift < 32; shift += 8) {
+      hash = (hash ^ ((px >> shift) & 0xFF)) * 1099511628211ull;
+    }
+  }
+  return hash;
+}
+
+kit::screen::Pixels Scene(int kind, int w, int h) {
+  const uint32_t background = kind == 5 ? 0xFF000028u : 0xFF000000u;
+  kit::screen::Pixels picture = SolidPixels(w, h, background);
+  uint32_t seed = 777u + static_cast<uint32_t>(kind);
+  const auto next = [&] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 8;
+  };
+  const auto put = [&](int x, int y, uint32_t argb) {
+    if (x >= 0 && y >= 0 && x < w && y < h) picture.argb[static_cast<size_t>(y) * w + x] = argb;
+  };
+  switch (kind) {
+    case 0:  // a few small shapes scattered, some near-black ones that the clip removes
+    case 5:
+      for (int i = 0; i < 12; ++i) {
+        const int cx = static_cast<int>(next() % w), cy = static_cast<int>(next() % h);
+        const uint32_t colour = i % 4 == 3 ? 0xFF000003u : 0xFF000000u | (next() & 0xFFFFFFu);
+        for (int dy = -2; dy <= 2; ++dy)
+          for (int dx = -3; dx <= 3; ++dx) put(cx + dx, cy + dy, colour);
+      }
+      break;
+    case 1:  // shapes on every edge and corner, see-through ones among them
+      for (int i = 0; i < 40; ++i) {
+        const int along = static_cast<int>(next() % std::max(w, h));
+        const uint32_t colour = (next() % 2 ? 0x80000000u : 0xFF000000u) | (next() & 0xFFFFFFu);
+        const int side = i % 4;
+        const int x = side == 0 ? 0 : side == 1 ? w - 1 : along % w;
+        const int y = side == 2 ? 0 : side == 3 ? h - 1 : along % h;
+        put(x, y, colour);
+        put(x + (side == 1 ? -1 : 1), y, colour);
+      }
+      put(0, 0, 0xFFFFFFFFu);
+      put(w - 1, h - 1, 0xFFFFFFFFu);
+      break;
+    case 2:  // thin rings of one pixel, as the backdrop draws
+      for (int ring = 0; ring < 6; ++ring) {
+        const double cx = next() % w, cy = next() % h, radius = 5 + next() % (w / 2);
+        const uint32_t colour = 0xFF000000u | (next() & 0xFFFFFFu);
+        for (int step = 0; step < 2000; ++step) {
+          const double angle = step * 6.2831853 / 2000;
+          put(static_cast<int>(cx + radius * std::cos(angle)),
+              static_cast<int>(cy + radius * std::sin(angle)), colour);
+        }
+      }
+      break;
+    case 3:  // dense: every pixel its own colour and alpha
+      for (uint32_t& px : picture.argb) px = next() | (next() << 24);
+      break;
+    case 4:  // blank
+      break;
+    case 6:  // one bright column and one bright row through the middle, far from the rest
+      for (int y = 0; y < h; ++y) put(w / 2, y, 0xFFFFFFFFu);
+      for (int x = 0; x < w; ++x) put(x, h / 3, 0xFF40FF10u);
+      break;
+    default:  // all white
+      std::fill(picture.argb.begin(), picture.argb.end(), 0xFFFFFFFFu);
+  }
+  return picture;
+}
+
+TEST(KitFilters, GlowChainKeepsItsBytesOnEveryKindOfPicture) {
+  KitSurface surface(16, 16);
+  ASSERT_TRUE(surface.ok());
+  struct Case {
+    int kind, width, height, blur_width, copies;
+    uint64_t half, blurred, lit;
+  };
+  const Case cases[] = {
+      {0, 800, 600, 16, 5, 0x80429c3267c593daull, 0x73858a5290852639ull, 0x6faf4332d72a4b2cull},
+      {1, 800, 600, 16, 5, 0x4cb04a5133c477efull, 0x8d42174b1b44b63dull, 0xa329aab74ba3b1d9ull},
+      {2, 800, 600, 16, 5, 0x7665344dd26bc864ull, 0xe0a6825fda1b9f15ull, 0xc367e2ba4cde51e8ull},
+      {3, 320, 240, 16, 5, 0x8f3818d755716ecaull, 0x2fb222b1ad45ccull, 0xb0f6b3644ba67383ull},
+      {4, 320, 240, 16, 5, 0x539a1a95548fbb83ull, 0x539a1a95548fbb83ull, 0x682dd3882e67e383ull},
+      {5, 800, 600, 16, 5, 0xfbfbbd5de5f1febcull, 0xf7c8dc86f13ea195ull, 0x13987439a09d66c9ull},
+      {6, 402, 298, 16, 5, 0x35a8e3b6d7f947b3ull, 0xced038a0468462d8ull, 0x26963164b2dca6ecull},
+      {7, 64, 48, 16, 5, 0xc66c01630e2dbf83ull, 0xc66c01630e2dbf83ull, 0xd0b7f590915ff383ull},
+      {0, 2050, 130, 16, 5, 0x620b6c3ed4d60523ull, 0x20333da702d54087ull, 0xe5c44342ea84e6e4ull},
+      {2, 333, 211, 64, 3, 0x86e27e49fd139c18ull, 0x5c10a814ef30fa50ull, 0x5c2ce7110fe4edb7ull},
+      {1, 90, 70, 8, 1, 0xe0e3621f405feaa0ull, 0x75823c2d29d7b486ull, 0x55a219d39b04bcull},
+      {0, 6, 4, 16, 5, 0x2faf502802612d13ull, 0x8b20144a3d97b183ull, 0x5c4371bea23c2dabull},
+      {1, 4096, 66, 16, 5, 0x495982fa4247da68ull, 0x9568d3198acd9674ull, 0x8d107a111bd0798cull},
+      {6, 4096, 40, 16, 5, 0x81b8458cca88a4b2ull, 0x8aee04a219894c10ull, 0xe578360a68a3482bull},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind << " at " << c.width << "x" << c.height);
+    const kit::screen::Pixels scene = Scene(c.kind, c.width, c.height);
+    const kit::Handle source = ScreenOf(scene);
+    const kit::Handle half = kit::screen::NewScreen(c.width / 2, c.height / 2, false);
+    const kit::Handle blurred = kit::screen::NewScreen(c.width / 2, c.height / 2, false);
+    ASSERT_EQ(kit::screen::BrightClipDownscale(source, half, 1, kit::draw::Rgb(0, 0, 0), 255, 2),
+              0);
+    ASSERT_EQ(kit::screen::GaussBlur(half, blurred, c.blur_width, 100), 0);
+    ASSERT_EQ(kit::screen::AddStretched(blurred, source, c.copies), 0);
+    const uint64_t got[3] = {Fingerprint(Read(half).argb), Fingerprint(Read(blurred).argb),
+                             Fingerprint(Read(source).argb)};
+    EXPECT_EQ(got[0], c.half);
+    EXPECT_EQ(got[1], c.blurred);
+    EXPECT_EQ(got[2], c.lit);
+    for (kit::Handle screen : {source, half, blurred}) kit::screen::Free(screen);
+  }
+}
+
 TEST(KitGauge, SweepsClockwiseFromTwelveOClock) {
   KitSurface surface(40, 40);
   ASSERT_TRUE(surface.ok());
