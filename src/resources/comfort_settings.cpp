@@ -15,6 +15,7 @@ namespace {
 
 using namespace kit::input;
 
+constexpr const char* kGeneral = kGeneralSection;
 constexpr const char* kControls = kControlsSection;
 constexpr const char* kDisplay = kDisplaySection;
 constexpr const char* kSound = kSoundSection;
@@ -256,6 +257,25 @@ void ReadAccessibility(const Reader& reader, ComfortSettings* settings) {
   }
 }
 
+void ReadGeneral(const Reader& reader, ComfortSettings* settings) {
+  const IniSection* section = reader.Section(kGeneral);
+  if (section == nullptr) return;
+  for (const auto& [key, value] : *section) {
+    if (key != "Language") {
+      reader.Unknown(kGeneral, key);
+      continue;
+    }
+    if (auto language = LanguageFromCode(value)) {
+      settings->language = *language;
+      continue;
+    }
+    std::string all;
+    for (Language known : kLanguages)
+      all += (all.empty() ? "" : "、") + std::string(LanguageCode(known));
+    reader.Bad(kGeneral, key, "「" + value + "」は" + all + "のどれでもありません");
+  }
+}
+
 std::string ListText(const std::vector<int>& codes, std::string (*name)(int)) {
   std::string text;
   for (int code : codes) text += (text.empty() ? "" : ", ") + name(code);
@@ -321,6 +341,7 @@ ComfortSettings::ComfortSettings()
 ComfortSettings ReadComfortSettings(const IniSections& store, const std::string& file) {
   ComfortSettings settings;
   const Reader reader(store, file);
+  ReadGeneral(reader, &settings);
   ReadControls(reader, &settings);
   ReadDisplay(reader, &settings);
   ReadSound(reader, &settings);
@@ -343,6 +364,7 @@ void ApplyComfortSettings(const ComfortSettings& settings) {
   kit::draw::SetDrawThreads(settings.draw_threads);
   kit::sound::SetPlayerVolumes(settings.music_volume, settings.effect_volume);
   Accessibility::Current() = settings.accessibility;
+  SetCurrentLanguage(settings.language);
   Applied() = settings;
 }
 

@@ -1,5 +1,5 @@
-// The player's own settings in velmora.ini: the sections [Controls], [Display], [Sound] and
-// [Accessibility].
+// The player's own settings in velmora.ini: the sections [General], [Controls], [Display],
+// [Sound] and [Accessibility].
 // Every entry may be left out; an entry that cannot be used is logged with the file, the
 // section, the key and what is wrong, and that setting keeps its default.
 #pragma once
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/language.h"
 #include "resources/accessibility.h"
 #include "resources/ini_loader.h"
 
@@ -28,12 +29,14 @@ struct ComfortSettings {
   int music_volume = 100;
   int effect_volume = 100;
   Accessibility accessibility;
+  Language language = kDefaultLanguage;
 
   ComfortSettings();
 };
 
 // The section names, and the actions of [Controls] in the order the file and the settings
 // screen list them, with the bits they set.
+constexpr const char* kGeneralSection = "General";
 constexpr const char* kControlsSection = "Controls";
 constexpr const char* kDisplaySection = "Display";
 constexpr const char* kSoundSection = "Sound";
@@ -61,7 +64,7 @@ const char* GlowText(int glow);
 int ChangeComfortSetting(const std::string& section, const std::string& key,
                          const std::optional<std::string>& value);
 
-// Reads the three sections from `store`; `file` names the settings file in the log lines.
+// Reads the sections from `store`; `file` names the settings file in the log lines.
 ComfortSettings ReadComfortSettings(const IniSections& store, const std::string& file);
 // Hands the settings to the platform layer and the drawing; they are the applied ones from
 // then on.

@@ -146,6 +146,8 @@ TEST_F(ComfortSettingsTest, BadEntriesAreLoggedAndKeepTheirDefault) {
        "[Accessibility]のFlashesが不正です。(「Dim」はNormal、Reduced、Offのどれでもありません)"},
       {"[Accessibility]\nGlow = 75\n",
        "[Accessibility]のGlowが不正です。(「75」は100、50、Offのどれでもありません)"},
+      {"[General]\nLanguage = EN\n",
+       "[General]のLanguageが不正です。(「EN」はja、enのどれでもありません)"},
   };
   for (const auto& c : cases) {
     log_.Clear();
@@ -162,7 +164,19 @@ TEST_F(ComfortSettingsTest, BadEntriesAreLoggedAndKeepTheirDefault) {
     EXPECT_EQ(read.accessibility.shake_percent, 100) << c.text;
     EXPECT_EQ(read.accessibility.flashes, Accessibility::kFlashesNormal) << c.text;
     EXPECT_EQ(read.accessibility.glow, Accessibility::kGlowFull) << c.text;
+    EXPECT_EQ(read.language, Language::kJapanese) << c.text;
   }
+}
+
+TEST_F(ComfortSettingsTest, TheLanguageIsReadAndApplied) {
+  Apply("[General]\nLanguage = en\n");
+  EXPECT_EQ(CurrentLanguage(), Language::kEnglish);
+  Apply("[General]\nLanguage = ja\n");
+  EXPECT_EQ(CurrentLanguage(), Language::kJapanese);
+  Apply("[General]\nLanguage = en\n");
+  Apply("[Sound]\nMusicVolume = 50\n");
+  EXPECT_EQ(CurrentLanguage(), Language::kJapanese) << "a left-out entry is the default";
+  EXPECT_TRUE(log_.Text().empty()) << log_.Text();
 }
 
 TEST_F(ComfortSettingsTest, AccessibilityIsReadAndReachesTheDrawing) {

@@ -6,6 +6,7 @@
 
 #include "app/save/game_play_informations.h"
 #include "app/scenes/screen_manager.h"
+#include "base/language.h"
 #include "effects/effect_manager.h"
 #include "kit/draw.h"
 #include "kit/kit.h"
@@ -61,6 +62,7 @@ void ResetManagers() {
   FileLoadManager::GetInstance().RemoveAllLoaders();
   WaveCounters::GetInstance().ResetWaveCounters();
   INILoader::Store().clear();
+  SetCurrentLanguage(kDefaultLanguage);
   ResetDrawSize();
   // The screen stack's handles died with the last test's platform layer.
   ScreenManager::GetInstance().ReleaseScreens();
