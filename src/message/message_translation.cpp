@@ -2,14 +2,26 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string_view>
 
 #include "message/message_line.h"
+#include "resources/text_decode.h"
 
 namespace {
 
 constexpr const char* kFileStem = "message_text.";
 constexpr const char* kFileEnd = ".txt";
 constexpr size_t kSlotLength = 3;
+// What stands for "{n}" while the reader splits the text: a character of the private use area,
+// which no text of a stage is written with.
+constexpr const char* kHiddenSlot = "\xEE\x80\x80";
+
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
 
 enum class LineKind { kText, kCommand, kLabel };
 
@@ -68,16 +80,23 @@ std::string MessageTranslation::CodeOfFileName(const std::string& name) {
   return code.find('.') == std::string::npos ? code : "";
 }
 
+std::string MessageTranslation::PrepareText(const char* data, size_t size) {
+  if (data == nullptr) return "";
+  return ReplaceAll(text::DecodeResourceText(std::string_view(data, size)), kNumberSlot,
+                    kHiddenSlot);
+}
+
 std::string MessageTranslation::JoinRecord(const DataStatement& record) {
   std::string line;
   for (const std::string& value : record) line += value;
-  if (KindOf(line) != LineKind::kText) return line;
-  line.clear();
-  for (size_t i = 0; i < record.size(); ++i) {
-    if (i > 0) line += ',';
-    line += record[i];
+  if (KindOf(line) == LineKind::kText) {
+    line.clear();
+    for (size_t i = 0; i < record.size(); ++i) {
+      if (i > 0) line += ',';
+      line += record[i];
+    }
   }
-  return line;
+  return ReplaceAll(std::move(line), kHiddenSlot, kNumberSlot);
 }
 
 int MessageTranslation::FirstDifference(const Lines& original, const Lines& translated) {

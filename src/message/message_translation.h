@@ -5,6 +5,7 @@
 // only says what the player sees in their place.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -30,6 +31,11 @@ class MessageTranslation {
   static std::string FileName(Language language);
   // The language code of a translation's file name ("en"), or "" when the name is not one.
   static std::string CodeOfFileName(const std::string& name);
+
+  // The text of a translation's bytes ready for the data-script reader: decoded as every text
+  // resource is, with each "{n}" hidden from the reader, which would take its braces for a
+  // block. JoinRecord brings them back. Lines keep their numbers.
+  static std::string PrepareText(const char* data, size_t size);
 
   // A line of a translated message: the reader split its record at commas, which text lines
   // take back (English needs them); commands and labels join as in the default file, so that

@@ -268,7 +268,9 @@ std::shared_ptr<const MessageTranslation> MessageWindowManager::LoadTranslation(
   }
   DataScript script;
   try {
-    script.LoadFromMemory(bytes->data.get(), static_cast<size_t>(bytes->size), file);
+    const std::string text =
+        MessageTranslation::PrepareText(bytes->data.get(), static_cast<size_t>(bytes->size));
+    script.LoadFromMemory(text.data(), text.size(), file);
   } catch (const DataScript::BraceError& error) {
     if (FileLoadManager::GetInstance().release_mode() != 0) bytes->Release();
     LogUnreadable(file, std::to_string(error.line()) + "行目の'}'に対応する'{'がありません");
