@@ -62,7 +62,7 @@ class MessageTranslation {
   // The caption in this language: an exact entry first, then the first entry whose source
   // matches with its "{n}" standing for whole numbers; as given when none does.
   std::string TranslateCaption(const std::string& caption) const;
-  int caption_count() const { return static_cast<int>(captions_.size()); }
+  int caption_count() const { return static_cast<int>(exact_captions_.size() + captions_.size()); }
 
  private:
   struct Caption {
