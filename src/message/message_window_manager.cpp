@@ -34,8 +34,6 @@ constexpr int kSmallFontSize = 12;
 constexpr int kFontThickness = 2;
 constexpr int kFontType = kit::font::kTypeAntialiased;
 
-constexpr int kTalkWindowHeight = 96;
-
 bool ParseWholeInt(const std::string& text, int* value) {
   const char* end = text.data() + text.size();
   auto [stop, error] = std::from_chars(text.data(), end, *value);

@@ -38,6 +38,8 @@ class MessageWindowManager {
   // lines open more choices without waiting for them is easy to write by mistake, and every
   // open window hears every key, so such windows double with each press.
   static constexpr int kMaxOpenWindows = 64;
+  // The talk window spans the drawing surface's width, this high.
+  static constexpr int kTalkWindowHeight = 96;
 
   static MessageWindowManager& GetInstance();
   MessageWindowManager();

@@ -11,7 +11,6 @@ namespace {
 constexpr const char* kTalkSound = "TalkSound";
 // The click is played higher than recorded so that quick typing does not blur into a hum.
 constexpr int kTalkSoundFrequency = 15000;
-constexpr int kTextLeft = 93;
 constexpr int kTextTop = 5;
 constexpr int kFaceLeft = 5;
 constexpr int kFaceTop = 5;
