@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <set>
 #include <string_view>
+#include <utility>
 
 #include "message/message_line.h"
 #include "resources/text_decode.h"
@@ -46,23 +48,36 @@ bool IsDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; 
 
 // Whether `caption` from `pos` on is pieces[piece], a number, pieces[piece + 1], ... to its
 // end; the numbers met go to `numbers`. A number may be followed by a piece that starts with a
-// digit, so shorter runs are tried when the longest does not lead to a match.
-bool MatchFrom(const std::string& caption, size_t pos, const std::vector<std::string>& pieces,
-               size_t piece, std::vector<std::string>* numbers) {
-  const std::string& literal = pieces[piece];
-  if (caption.compare(pos, literal.size(), literal) != 0) return false;
-  pos += literal.size();
-  if (piece + 1 == pieces.size()) return pos == caption.size();
-  size_t digits = pos < caption.size() && caption[pos] == '-' ? pos + 1 : pos;
-  const size_t first_digit = digits;
-  while (digits < caption.size() && IsDigit(caption[digits])) ++digits;
-  for (size_t end = digits; end > first_digit; --end) {
-    numbers->push_back(caption.substr(pos, end - pos));
-    if (MatchFrom(caption, end, pieces, piece + 1, numbers)) return true;
-    numbers->pop_back();
+// digit, so shorter runs are tried when the longest does not lead to a match; the places known
+// to lead nowhere are kept, so that a source of many "{n}" cannot make the search take long.
+class CaptionMatch {
+ public:
+  CaptionMatch(const std::string& caption, const std::vector<std::string>& pieces)
+      : caption_(caption), pieces_(pieces) {}
+
+  bool From(size_t pos, size_t piece, std::vector<std::string>* numbers) {
+    const std::string& literal = pieces_[piece];
+    if (caption_.compare(pos, literal.size(), literal) != 0) return false;
+    pos += literal.size();
+    if (piece + 1 == pieces_.size()) return pos == caption_.size();
+    if (dead_ends_.count({piece, pos}) != 0) return false;
+    size_t digits = pos < caption_.size() && caption_[pos] == '-' ? pos + 1 : pos;
+    const size_t first_digit = digits;
+    while (digits < caption_.size() && IsDigit(caption_[digits])) ++digits;
+    for (size_t end = digits; end > first_digit; --end) {
+      numbers->push_back(caption_.substr(pos, end - pos));
+      if (From(end, piece + 1, numbers)) return true;
+      numbers->pop_back();
+    }
+    dead_ends_.insert({piece, pos});
+    return false;
   }
-  return false;
-}
+
+ private:
+  const std::string& caption_;
+  const std::vector<std::string>& pieces_;
+  std::set<std::pair<size_t, size_t>> dead_ends_;
+};
 
 }  // namespace
 
@@ -139,7 +154,7 @@ std::string MessageTranslation::TranslateCaption(const std::string& caption) con
   if (exact != exact_captions_.end()) return exact->second;
   for (const Caption& entry : captions_) {
     std::vector<std::string> numbers;
-    if (!MatchFrom(caption, 0, entry.pieces, 0, &numbers)) continue;
+    if (!CaptionMatch(caption, entry.pieces).From(0, 0, &numbers)) continue;
     const std::vector<std::string> pieces = SplitAtSlots(entry.text);
     std::string shown = pieces[0];
     for (size_t i = 1; i < pieces.size(); ++i) shown += numbers[i - 1] + pieces[i];

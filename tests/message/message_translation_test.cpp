@@ -40,6 +40,12 @@ TEST(MessageTranslation, CaptionsAreLookedUpByTheirDefaultTextWithNumbersStandin
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(table.TranslateCaption(c.caption), c.shown) << c.caption;
+  // Many numbers in a row end quickly, matched or not.
+  std::string many_slots;
+  for (int i = 0; i < 40; ++i) many_slots += "{n}";
+  ASSERT_TRUE(table.AddCaption(many_slots + "x", many_slots + "!"));
+  EXPECT_EQ(table.TranslateCaption(std::string(200, '7')), std::string(200, '7'));
+  EXPECT_EQ(table.TranslateCaption(std::string(200, '7') + "x"), std::string(200, '7') + "!");
   // A text that cannot take the source's numbers is refused.
   EXPECT_FALSE(table.AddCaption("{n}点", "points"));
   EXPECT_FALSE(table.AddCaption("点", "{n} points"));
