@@ -65,15 +65,12 @@ struct Source {
   int height = 0;
 };
 
-bool ReadSource(Handle handle, std::vector<Uint32>* scratch, Source* out) {
+bool ReadSource(Handle handle, detail::PixelBuffer* scratch, Source* out) {
   Picture* picture = detail::FindPicture(handle);
   if (picture == nullptr) return false;
   if (picture->cpu.empty() && picture->screen && handle != core().target) {
-    Pixels pixels;
-    pixels.argb.swap(picture->cpu);  // reads into the memory kept from the last frame
-    const bool read = detail::ReadShown(handle, &pixels);
-    picture->cpu.swap(pixels.argb);
-    if (!read) {
+    // Read into the memory kept from the last frame.
+    if (!detail::ReadShown(handle, &picture->cpu)) {
       picture->cpu.clear();
       return false;
     }
@@ -82,11 +79,8 @@ bool ReadSource(Handle handle, std::vector<Uint32>* scratch, Source* out) {
     *out = Source{picture->cpu.data(), picture->rect.w, picture->rect.h};
     return true;
   }
-  Pixels pixels;
-  pixels.argb.swap(*scratch);
-  const bool read = detail::ReadShown(handle, &pixels);
-  scratch->swap(pixels.argb);
-  *out = Source{scratch->data(), pixels.width, pixels.height};
+  const bool read = detail::ReadShown(handle, scratch);
+  *out = Source{scratch->data(), picture->rect.w, picture->rect.h};
   return read;
 }
 
@@ -99,15 +93,9 @@ Picture* OpenDest(Handle dest) {
   if (!c.started || picture == nullptr || !picture->screen || picture->texture == nullptr) {
     return nullptr;
   }
-  if (picture->cpu.empty()) {
-    Pixels pixels;
-    pixels.argb.swap(picture->cpu);
-    const bool read = detail::ReadShown(dest, &pixels);
-    picture->cpu.swap(pixels.argb);
-    if (!read) {
-      picture->cpu.clear();
-      return nullptr;
-    }
+  if (picture->cpu.empty() && !detail::ReadShown(dest, &picture->cpu)) {
+    picture->cpu.clear();
+    return nullptr;
   }
   return picture;
 }
@@ -122,7 +110,7 @@ int CloseDest(Handle dest, Picture* picture) {
 }
 
 // A source that is also the destination is read from a copy.
-bool Distinct(Handle source, Handle dest, Source* from, std::vector<Uint32>* scratch) {
+bool Distinct(Handle source, Handle dest, Source* from, detail::PixelBuffer* scratch) {
   if (source != dest) return true;
   scratch->assign(from->argb, from->argb + static_cast<size_t>(from->width) * from->height);
   from->argb = scratch->data();
