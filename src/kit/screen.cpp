@@ -335,8 +335,16 @@ bool ReadShownRows(Handle handle, int* width, int* height,
                   static_cast<size_t>(part.w) * 4);
     }
   } else {
+    // An opaque screen is read in its own layout, which the renderer copies as it is instead of
+    // converting every pixel; its alpha is made opaque below, as the conversion would.
+    Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+    Uint32 own = 0;
+    if (!root->alpha && SDL_QueryTexture(root->texture, &own, nullptr, nullptr, nullptr) == 0 &&
+        own == SDL_PIXELFORMAT_RGB888) {
+      format = own;
+    }
     SDL_SetRenderTarget(c.Renderer(), root->texture);
-    result = SDL_RenderReadPixels(c.Renderer(), &part, SDL_PIXELFORMAT_ARGB8888, out, part.w * 4);
+    result = SDL_RenderReadPixels(c.Renderer(), &part, format, out, part.w * 4);
     SDL_SetRenderTarget(c.Renderer(), detail::TargetTexture(c.target));
   }
   if (!root->alpha) {
