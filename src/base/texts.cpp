@@ -73,7 +73,7 @@ constexpr CatalogueText kTexts[] = {
     {K::kMusicVolume, "settings.music_volume", P::kSettingsLabel, "音楽の音量", "Music volume"},
     {K::kEffectVolume, "settings.effect_volume", P::kSettingsLabel, "効果音の音量",
      "Effects volume"},
-    {K::kWindowMode, "settings.window_mode", P::kSettingsLabel, "表示", "Show in"},
+    {K::kWindowMode, "settings.window_mode", P::kSettingsLabel, "表示", "Screen mode"},
     {K::kFullScreen, "settings.full_screen", P::kSettingsValue, "フルスクリーン", "Full screen"},
     {K::kWindowed, "settings.windowed", P::kSettingsValue, "ウインドウ", "Window"},
     {K::kScaling, "settings.scaling", P::kSettingsLabel, "拡大のしかた", "Scaling"},
