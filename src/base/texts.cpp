@@ -24,7 +24,8 @@ constexpr CatalogueText kTexts[] = {
     {K::kManualCaption, "title.manual_caption", P::kDialog, "確認", "Manual"},
     {K::kManualFailure, "title.manual_failure", P::kDialog,
      "マニュアルを開くことができませんでした。manualフォルダのindex.htmlを直接開いてください。",
-     "The manual could not be opened. Please open index.html in the manual folder yourself."},
+     "The manual could not be opened. Please open manual/en/index.html in the game's folder "
+     "yourself."},
 
     {K::kErrorCaption, "box.error_caption", P::kDialog, "エラー", "Error"},
     {K::kErrorText, "box.error", P::kDialog, "エラーが発生しました。アプリケーションを終了します。",
