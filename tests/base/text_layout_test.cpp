@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 
 #include "base/texts.h"
 #include "kit/font.h"
 #include "support/kit_surface.h"
+#include "support/printf_conversions.h"
 
 namespace {
 
@@ -95,16 +95,15 @@ std::string Sample(const CatalogueText& entry, Language language) {
                                                              {"%llu", "888888"},
                                                              {"%lf", "59.999999"},
                                                              {"%016llx", "ffffffffffffffff"}};
-  static const std::regex kConversion("%[0-9]*(ll|l)?[dusfx]");
   const std::string text = Text(entry.key, language);
   std::string filled;
   auto last = text.cbegin();
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), kConversion);
-       it != std::sregex_iterator(); ++it) {
-    filled.append(last, text.cbegin() + it->position());
-    const auto widest = kWidest.find(it->str());
-    filled += widest == kWidest.end() ? it->str() : widest->second;
-    last = text.cbegin() + it->position() + it->length();
+  for (const auto& conversion : test_text::FindConversions(text)) {
+    const std::string spelled = text.substr(conversion.position, conversion.length);
+    filled.append(last, text.cbegin() + conversion.position);
+    const auto widest = kWidest.find(spelled);
+    filled += widest == kWidest.end() ? spelled : widest->second;
+    last = text.cbegin() + conversion.position + conversion.length;
   }
   filled.append(last, text.cend());
   return filled;

@@ -2,20 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "support/printf_conversions.h"
 
 namespace {
 
 // The printf conversions of a text, in order ("%%" is no conversion).
 std::vector<std::string> Conversions(const std::string& text) {
-  static const std::regex kConversion("%(%|[-+ 0#]*[0-9]*(\\.[0-9]+)?(hh|h|ll|l|z)?[diouxXfsc])");
   std::vector<std::string> found;
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), kConversion);
-       it != std::sregex_iterator(); ++it) {
-    if (it->str() != "%%") found.push_back(it->str());
+  for (const auto& conversion : test_text::FindConversions(text)) {
+    const std::string spelled = text.substr(conversion.position, conversion.length);
+    if (spelled != "%%") found.push_back(spelled);
   }
   return found;
 }
