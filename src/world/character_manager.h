@@ -118,6 +118,8 @@ class CharacterManager {
   bool AddToCells(int index);
   void TestCellPairs(const std::array<size_t, kKindCount + 1>& starts, int kind1, int kind2,
                      int cell_x, int cell_y);
+  // Puts the grid keys in order, as sorting them would.
+  void SortCells();
   void TestCandidate(int first, int second);
   void CompareAreas(int first, int second);
   void CountTestedPairs();
@@ -138,8 +140,12 @@ class CharacterManager {
   // Kept between passes so that a pass allocates nothing once the game has warmed up.
   std::vector<Entry> entries_;
   std::vector<Bounds> bounds_;
-  std::vector<uint64_t> cells_;  // grid cell and entry index, packed so they sort together
-  std::vector<int> wide_;        // entries compared with everyone
+  std::vector<uint64_t> cells_;         // grid cell and entry index, packed to sort together
+  std::vector<uint64_t> sorted_cells_;  // where SortCells puts them in order
+  std::vector<uint32_t> cell_counts_;   // SortCells' buckets
+  std::vector<uint32_t> cell_buckets_;  // each key's bucket
+  int cell_min_x_ = 0, cell_max_x_ = 0, cell_min_y_ = 0, cell_max_y_ = 0;  // the keys' span
+  std::vector<int> wide_;  // entries compared with everyone
   std::vector<std::pair<int, std::array<long long, kKindCount>>> group_counts_;
   long long candidate_pairs_ = 0;
   std::vector<PairHit> hits_;
