@@ -12,8 +12,11 @@ namespace {
 
 // Registry keys: the addresses are unique, the values never read.
 const char kClassesKey = 0;
-// Marks the metatables of our boxes, so that other userdata are never taken for them.
+// Marks the metatables of our boxes, so that other userdata are never taken for them: the
+// marker's address sits at index 1 of each, where a lookup is cheapest (every call from a
+// script into the game checks its object). A script can put no light userdata anywhere.
 const char kBoxMarker = 0;
+constexpr int kBoxMarkerIndex = 1;
 
 // The classes of one state, freed with it.
 struct StateClasses {
@@ -173,9 +176,8 @@ Box* ToBox(lua_State* state, int index) {
   void* data = lua_touserdata(state, index);
   if (data == nullptr || lua_islightuserdata(state, index)) return nullptr;
   if (!lua_getmetatable(state, index)) return nullptr;
-  lua_pushlightuserdata(state, const_cast<char*>(&kBoxMarker));
-  lua_rawget(state, -2);
-  const bool ours = lua_toboolean(state, -1) != 0;
+  lua_rawgeti(state, -1, kBoxMarkerIndex);
+  const bool ours = lua_touserdata(state, -1) == &kBoxMarker;
   lua_pop(state, 2);
   if (!ours) return nullptr;
   auto* box = static_cast<Box*>(data);
@@ -297,10 +299,9 @@ ClassBuilderBase::ClassBuilderBase(lua_State* state, const char* name, const std
   lua_newtable(state);
   info_->setters_ref = luaL_ref(state, LUA_REGISTRYINDEX);
 
-  lua_newtable(state);  // the instances' metatable
+  lua_createtable(state, 1, 0);  // the instances' metatable
   lua_pushlightuserdata(state, const_cast<char*>(&kBoxMarker));
-  lua_pushboolean(state, 1);
-  lua_rawset(state, -3);
+  lua_rawseti(state, -2, kBoxMarkerIndex);
   PushRef(state, info_->getters_ref);
   PushRef(state, info_->table_ref);
   lua_pushcclosure(state, &InstanceIndex, 2);
