@@ -450,11 +450,10 @@ void CharacterManager::CompareAreas(int first, int second) {
 
 // How many pairs the pass compares: for every A, the characters after it that may be hit, of a
 // kind the table allows and of another group. Counted by kind and group, walking backwards.
-void CharacterManager::CountTestedPairs() {
-  tested_pairs_ = 0;
+long long CharacterManager::CountTestedPairs() const {
+  long long tested_pairs = 0;
   std::array<long long, kKindCount> by_kind{};
-  auto& by_group = group_counts_;
-  by_group.clear();
+  std::vector<std::pair<int, std::array<long long, kKindCount>>> by_group;
   const auto group_counts = [&by_group](int group) -> std::array<long long, kKindCount>& {
     for (auto& [g, counts] : by_group) {
       if (g == group) return counts;
@@ -468,7 +467,7 @@ void CharacterManager::CountTestedPairs() {
     if (entry.tests_pairs) {
       const auto& same_group = group_counts(entry.record.group);
       for (int k = 0; k < kKindCount; ++k) {
-        if (table_[kind][k]) tested_pairs_ += by_kind[k] - same_group[k];
+        if (table_[kind][k]) tested_pairs += by_kind[k] - same_group[k];
       }
     }
     if (entry.can_be_hit) {
@@ -476,6 +475,7 @@ void CharacterManager::CountTestedPairs() {
       ++group_counts(entry.record.group)[kind];
     }
   }
+  return tested_pairs;
 }
 
 void CharacterManager::ApplyGroundTest(const Entry& entry) {
@@ -529,7 +529,6 @@ void CharacterManager::ApplyLasers(const Entry& entry) {
 void CharacterManager::CollisionPass() {
   TakeSnapshot();
   FindPairHits();
-  CountTestedPairs();
 
   laser_shapes_.clear();
   LaserManager& lasers = lasers_ != nullptr ? *lasers_ : LaserManager::GetInstance();

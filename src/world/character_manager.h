@@ -64,7 +64,7 @@ class CharacterManager {
   // does not have.
   bool CanCollide(int kind1, int kind2) const;
   // Pairs of characters whose areas the last pass compared.
-  long long tested_pairs() const { return tested_pairs_; }
+  long long tested_pairs() const { return CountTestedPairs(); }
   // Of those, the pairs whose boxes were near enough for the areas to be compared one by one,
   // and the pairs that touched.
   long long candidate_pairs() const { return candidate_pairs_; }
@@ -122,7 +122,8 @@ class CharacterManager {
   void SortCells();
   void TestCandidate(int first, int second);
   void CompareAreas(int first, int second);
-  void CountTestedPairs();
+  // Counted from the last pass's snapshot when asked for: the game itself never asks.
+  long long CountTestedPairs() const;
   void ApplyGroundTest(const Entry& entry);
   void ApplyLasers(const Entry& entry);
 
@@ -134,7 +135,6 @@ class CharacterManager {
   std::unordered_set<int> pending_ids_;
   std::vector<int> removals_;
   std::array<std::array<bool, kKindCount>, kKindCount> table_{};
-  long long tested_pairs_ = 0;
   LaserManager* lasers_ = nullptr;
 
   // Kept between passes so that a pass allocates nothing once the game has warmed up.
@@ -146,7 +146,6 @@ class CharacterManager {
   std::vector<uint32_t> cell_buckets_;  // each key's bucket
   int cell_min_x_ = 0, cell_max_x_ = 0, cell_min_y_ = 0, cell_max_y_ = 0;  // the keys' span
   std::vector<int> wide_;  // entries compared with everyone
-  std::vector<std::pair<int, std::array<long long, kKindCount>>> group_counts_;
   long long candidate_pairs_ = 0;
   std::vector<PairHit> hits_;
   std::vector<LaserShape> laser_shapes_;
