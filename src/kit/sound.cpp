@@ -399,14 +399,14 @@ void StopVoice(Handle handle, Voice& voice) {
   }
 }
 
-// Whether the audio thread is done with a freed music: its fade has run out (or it never
-// sounded), or it has faded for longer than a fade may take. A piece that was only waiting to
-// start is forgotten at once.
+// Whether the audio thread is done with a freed music: it is not the piece fading out (its
+// fade has run, it never sounded, or it had ended), or it has faded for longer than a fade may
+// take. A piece that was only waiting to start is forgotten at once.
 bool MusicReleasable(const Retired& r, Uint32 now) {
   auto& m = mixer();
   std::lock_guard<std::mutex> hold(m.lock);
   if (m.music_next == r.music) m.music_next = nullptr;
-  if (m.music_current != r.music) return true;
+  if (!m.music_stopping || m.music_current != r.music) return true;
   return now - r.since > kMusicFadeWaitMs;
 }
 
