@@ -169,8 +169,10 @@ int DrawBlended(SDL_Texture* texture, bool use_alpha, Color color, const SDL_FRe
         c.filter == draw::kNearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
     SDL_ScaleMode was = scale;
     SDL_GetTextureScaleMode(texture, &was);
-    // Queued copies read the scale mode only when they run, so they must run first.
-    if (was != scale) SDL_RenderFlush(c.Renderer());
+    // The renderer's queued copies read the scale mode only when they run, so they must run
+    // first; the turned pictures queued here took theirs when they were queued (and the
+    // renderer's queue holds only what was drawn before them).
+    if (was != scale) SDL_RenderFlush(c.sdl_renderer);
     SDL_SetTextureScaleMode(texture, scale);
     ready = SDL_SetTextureBlendMode(texture, blend) == 0;
   } else {

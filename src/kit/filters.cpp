@@ -1,5 +1,7 @@
 // The screen filters of kit/screen.h, on the CPU. They work on ARGB rows kept between frames,
 // so a filter chain that runs every frame allocates nothing once the sizes have settled.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -65,15 +67,12 @@ struct Source {
   int height = 0;
 };
 
-bool ReadSource(Handle handle, std::vector<Uint32>* scratch, Source* out) {
+bool ReadSource(Handle handle, detail::PixelBuffer* scratch, Source* out) {
   Picture* picture = detail::FindPicture(handle);
   if (picture == nullptr) return false;
   if (picture->cpu.empty() && picture->screen && handle != core().target) {
-    Pixels pixels;
-    pixels.argb.swap(picture->cpu);  // reads into the memory kept from the last frame
-    const bool read = detail::ReadShown(handle, &pixels);
-    picture->cpu.swap(pixels.argb);
-    if (!read) {
+    // Read into the memory kept from the last frame.
+    if (!detail::ReadShown(handle, &picture->cpu)) {
       picture->cpu.clear();
       return false;
     }
@@ -82,11 +81,8 @@ bool ReadSource(Handle handle, std::vector<Uint32>* scratch, Source* out) {
     *out = Source{picture->cpu.data(), picture->rect.w, picture->rect.h};
     return true;
   }
-  Pixels pixels;
-  pixels.argb.swap(*scratch);
-  const bool read = detail::ReadShown(handle, &pixels);
-  scratch->swap(pixels.argb);
-  *out = Source{scratch->data(), pixels.width, pixels.height};
+  const bool read = detail::ReadShown(handle, scratch);
+  *out = Source{scratch->data(), picture->rect.w, picture->rect.h};
   return read;
 }
 
@@ -99,15 +95,9 @@ Picture* OpenDest(Handle dest) {
   if (!c.started || picture == nullptr || !picture->screen || picture->texture == nullptr) {
     return nullptr;
   }
-  if (picture->cpu.empty()) {
-    Pixels pixels;
-    pixels.argb.swap(picture->cpu);
-    const bool read = detail::ReadShown(dest, &pixels);
-    picture->cpu.swap(pixels.argb);
-    if (!read) {
-      picture->cpu.clear();
-      return nullptr;
-    }
+  if (picture->cpu.empty() && !detail::ReadShown(dest, &picture->cpu)) {
+    picture->cpu.clear();
+    return nullptr;
   }
   return picture;
 }
@@ -122,7 +112,7 @@ int CloseDest(Handle dest, Picture* picture) {
 }
 
 // A source that is also the destination is read from a copy.
-bool Distinct(Handle source, Handle dest, Source* from, std::vector<Uint32>* scratch) {
+bool Distinct(Handle source, Handle dest, Source* from, detail::PixelBuffer* scratch) {
   if (source != dest) return true;
   scratch->assign(from->argb, from->argb + static_cast<size_t>(from->width) * from->height);
   from->argb = scratch->data();
@@ -243,27 +233,60 @@ KIT_WIDE_LOOPS void MixBytes(const Uint8* a, const Uint8* b, Uint16 weight, int 
 }
 
 // Adds `times` the light of `mixed` (source_width pixels, with room for one more at each end),
-// doubled across, to the colours of `row`, saturating; alphas are left alone.
-KIT_WIDE_LOOPS void AddDoubledRow(Uint32* mixed, int source_width, Uint16 times,
-                                  std::vector<Uint32>* work, Uint32* row) {
+// doubled across, to the colours of `row`, saturating; alphas are left alone. Each output pair
+// takes a quarter of its outer neighbour and three quarters of its own pixel, rounded, in one
+// pass: mixed, scaled, interleaved and added four source pixels at a time.
+KIT_WIDE_LOOPS void AddDoubledRow(Uint32* mixed, int source_width, Uint16 times, Uint32* row) {
   mixed[-1] = mixed[0];
   mixed[source_width] = mixed[source_width - 1];
-  work->resize(4 * static_cast<size_t>(source_width));
-  Uint32* even = work->data();
-  Uint32* odd = even + source_width;
-  Uint32* light = odd + source_width;
-  const int n = kChannels * source_width;
-  MixBytes(BytesOf(mixed - 1), BytesOf(mixed), 192, n, BytesOf(even));
-  MixBytes(BytesOf(mixed), BytesOf(mixed + 1), 64, n, BytesOf(odd));
-  for (int k = 0; k < source_width; ++k) {
-    light[2 * k] = even[k] & 0x00FFFFFFu;
-    light[2 * k + 1] = odd[k] & 0x00FFFFFFu;
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i near = _mm_set1_epi16(192);
+  const __m128i far = _mm_set1_epi16(64);
+  const __m128i half = _mm_set1_epi16(128);
+  const __m128i scale = _mm_set1_epi16(static_cast<short>(times));
+  const __m128i full = _mm_set1_epi16(255);
+  // The alpha lanes of the light are 0, so a pixel's alpha gains nothing.
+  const __m128i colours = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
+  // (a * 64 + b * 192 + 128) >> 8 per lane, then times `times`, stopping at 255.
+  const auto light = [&](__m128i outer, __m128i own) {
+    const __m128i mixed_lanes = _mm_srli_epi16(
+        _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(outer, far), _mm_mullo_epi16(own, near)), half),
+        8);
+    const __m128i lit = _mm_mullo_epi16(mixed_lanes, scale);
+    return _mm_and_si128(_mm_sub_epi16(lit, _mm_subs_epu16(lit, full)), colours);
+  };
+  int k = 0;
+  for (; k + 4 <= source_width; k += 4) {
+    const __m128i left =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(mixed + k - 1));  // k-1 .. k+2
+    const __m128i own = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mixed + k));
+    const __m128i right = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mixed + k + 1));
+    for (int part = 0; part < 2; ++part) {
+      // Two source pixels, k + 2 * part and the next, in 16-bit lanes.
+      const __m128i l = part == 0 ? _mm_unpacklo_epi8(left, zero) : _mm_unpackhi_epi8(left, zero);
+      const __m128i o = part == 0 ? _mm_unpacklo_epi8(own, zero) : _mm_unpackhi_epi8(own, zero);
+      const __m128i r = part == 0 ? _mm_unpacklo_epi8(right, zero) : _mm_unpackhi_epi8(right, zero);
+      const __m128i even = light(l, o);
+      const __m128i odd = light(r, o);
+      // Output pixels 2j, 2j + 1, 2j + 2, 2j + 3 for the two source pixels j, j + 1.
+      const __m128i lit =
+          _mm_packus_epi16(_mm_unpacklo_epi64(even, odd), _mm_unpackhi_epi64(even, odd));
+      auto* to = reinterpret_cast<__m128i*>(row + 2 * (k + 2 * part));
+      _mm_storeu_si128(to, _mm_adds_epu8(_mm_loadu_si128(to), lit));
+    }
   }
-  const Uint8* add = BytesOf(light);
-  Uint8* to = BytesOf(row);
-  for (int i = 0; i < 2 * n; ++i) {
-    const auto lit = static_cast<Uint16>(std::min(add[i] * times, 255));
-    to[i] = static_cast<Uint8>(std::min(to[i] + lit, 255));
+  for (; k < source_width; ++k) {
+    const Uint8* outer_left = BytesOf(mixed + k - 1);
+    const Uint8* own = BytesOf(mixed + k);
+    const Uint8* outer_right = BytesOf(mixed + k + 1);
+    Uint8* even = BytesOf(row + 2 * k);
+    Uint8* odd = BytesOf(row + 2 * k + 1);
+    for (int ch = 0; ch < kChannels - 1; ++ch) {
+      const int e = (outer_left[ch] * 64 + own[ch] * 192 + 128) >> 8;
+      const int o = (own[ch] * 192 + outer_right[ch] * 64 + 128) >> 8;
+      even[ch] = static_cast<Uint8>(std::min(even[ch] + std::min(e * times, 255), 255));
+      odd[ch] = static_cast<Uint8>(std::min(odd[ch] + std::min(o * times, 255), 255));
+    }
   }
 }
 
@@ -500,7 +523,6 @@ int AddStretched(Handle picture, Handle dest, int copies) {
   detail::RunInBands(h, kBandRows, [&](int first, int last) {
     // One source row blended vertically, with room for a repeated pixel at each end.
     std::vector<Uint32>& padded = BandRows(1);
-    std::vector<Uint32>& work = BandRows(2);
     padded.resize(static_cast<size_t>(from.width) + 2);
     Uint32* mixed = padded.data() + 1;
     for (int y = first; y < last; ++y) {
@@ -511,7 +533,7 @@ int AddStretched(Handle picture, Handle dest, int copies) {
       if (doubled) {
         MixBytes(BytesOf(top), BytesOf(bottom), static_cast<Uint16>(weight), kChannels * from.width,
                  BytesOf(mixed));
-        AddDoubledRow(mixed, from.width, static_cast<Uint16>(times), &work, row);
+        AddDoubledRow(mixed, from.width, static_cast<Uint16>(times), row);
         continue;
       }
       for (int x = 0; x < from.width; ++x) mixed[x] = MixPixels(weight, top[x], bottom[x]);

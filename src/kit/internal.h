@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kit/kit.h"
+#include "kit/pixel_buffer.h"
 #include "kit/screen.h"
 #include "kit/turned_blitter.h"
 
@@ -29,7 +30,7 @@ struct Picture {
   // A screen written by a filter keeps the result here (ARGB rows) while nothing draws on it:
   // the next filter reads it without a trip through the renderer, and the texture is brought
   // up to date only when something draws from it or reads it.
-  std::vector<Uint32> cpu;
+  PixelBuffer cpu;
   bool texture_stale = false;
   // Pictures: the part of the shown rectangle whose pixels are not wholly transparent
   // (relative to it; empty when there is none), found when first asked for.
@@ -82,8 +83,8 @@ struct Core {
   int tint_r = 255, tint_g = 255, tint_b = 255;
   View view;
   std::vector<Picture> pictures;
-  SDL_Texture* scratch = nullptr;      // subtractive drawing where the renderer cannot subtract
-  std::vector<Uint32> filter_rows[3];  // working memory of the filters, kept between frames
+  SDL_Texture* scratch = nullptr;  // subtractive drawing where the renderer cannot subtract
+  PixelBuffer filter_rows[3];      // working memory of the filters, kept between frames
   std::vector<Uint16> filter_sums;
 
   bool keep_running_inactive = false;
@@ -148,6 +149,8 @@ void DropCpuCopy(Handle handle);
 
 // The pixels a picture or a screen shows, as ARGB rows; false when they cannot be read.
 bool ReadShown(Handle handle, screen::Pixels* out);
+// The same into `out`, resized to the picture's width times its height.
+bool ReadShown(Handle handle, PixelBuffer* out);
 
 // The texture behind a draw target handle, or null.
 SDL_Texture* TargetTexture(Handle target);

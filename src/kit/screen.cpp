@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <utility>
 
 #include "kit/internal.h"
@@ -217,17 +218,21 @@ Handle Sub(Handle source, int x, int y, int width, int height) {
 Handle NewScreen(int width, int height, bool alpha) {
   auto& c = core();
   if (!c.started || width <= 0 || height <= 0) return kInvalidHandle;
+  // Nothing queued can land on or be drawn from a screen not yet made, so the turned
+  // pictures queued for the current target stay queued (a hit flash makes its screen in the
+  // middle of the world's drawing).
+  SDL_Renderer* renderer = c.sdl_renderer;
   SDL_Texture* texture =
-      SDL_CreateTexture(c.Renderer(), alpha ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888,
+      SDL_CreateTexture(renderer, alpha ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888,
                         SDL_TEXTUREACCESS_TARGET, width, height);
   if (texture == nullptr) {
     detail::Diagnose("kit: no screen of %dx%d: %s", width, height, SDL_GetError());
     return kInvalidHandle;
   }
-  SDL_SetRenderTarget(c.Renderer(), texture);
-  SDL_SetRenderDrawColor(c.Renderer(), 0, 0, 0, 0);
-  SDL_RenderClear(c.Renderer());
-  SDL_SetRenderTarget(c.Renderer(), detail::TargetTexture(c.target));
+  SDL_SetRenderTarget(renderer, texture);
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+  SDL_RenderClear(renderer);
+  SDL_SetRenderTarget(renderer, detail::TargetTexture(c.target));
   Picture picture;
   picture.screen = true;
   picture.alpha = alpha;
@@ -295,20 +300,27 @@ int ReadPixels(Handle target, Pixels* out) {
 
 namespace detail {
 
-bool ReadShown(Handle handle, screen::Pixels* out) {
+namespace {
+
+// The pixels `handle` shows, written to `out` (a row of the picture's width after another).
+bool ReadShownRows(Handle handle, int* width, int* height,
+                   const std::function<Uint32*(size_t)>& room) {
   auto& c = core();
   const Picture* picture = detail::Find(handle);
   if (picture == nullptr) return false;
   const Picture* root = picture->source != kInvalidHandle ? detail::Find(picture->source) : picture;
   if (root == nullptr) return false;
   const SDL_Rect& part = picture->rect;
-  out->width = part.w;
-  out->height = part.h;
-  out->argb.resize(static_cast<size_t>(part.w) * part.h);
+  *width = part.w;
+  *height = part.h;
+  const size_t count = static_cast<size_t>(part.w) * part.h;
+  // Looked at before the room is made: the room may be the memory of the copy itself.
+  const bool from_copy = !root->cpu.empty();
+  Uint32* out = room(count);
   if (root->pixels != nullptr) {
     const auto* base = static_cast<const Uint8*>(root->pixels->pixels);
     for (int y = 0; y < part.h; ++y) {
-      std::memcpy(&out->argb[static_cast<size_t>(y) * part.w],
+      std::memcpy(&out[static_cast<size_t>(y) * part.w],
                   base + static_cast<size_t>(part.y + y) * root->pixels->pitch + part.x * 4,
                   static_cast<size_t>(part.w) * 4);
     }
@@ -316,22 +328,47 @@ bool ReadShown(Handle handle, screen::Pixels* out) {
   }
   if (!c.started || root->texture == nullptr) return false;
   int result = 0;
-  if (!root->cpu.empty()) {
+  if (from_copy) {
     for (int y = 0; y < part.h; ++y) {
-      std::memcpy(&out->argb[static_cast<size_t>(y) * part.w],
+      std::memcpy(&out[static_cast<size_t>(y) * part.w],
                   &root->cpu[static_cast<size_t>(part.y + y) * root->rect.w + part.x],
                   static_cast<size_t>(part.w) * 4);
     }
   } else {
+    // An opaque screen is read in its own layout, which the renderer copies as it is instead of
+    // converting every pixel; its alpha is made opaque below, as the conversion would.
+    Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+    Uint32 own = 0;
+    if (!root->alpha && SDL_QueryTexture(root->texture, &own, nullptr, nullptr, nullptr) == 0 &&
+        own == SDL_PIXELFORMAT_RGB888) {
+      format = own;
+    }
     SDL_SetRenderTarget(c.Renderer(), root->texture);
-    result = SDL_RenderReadPixels(c.Renderer(), &part, SDL_PIXELFORMAT_ARGB8888, out->argb.data(),
-                                  part.w * 4);
+    result = SDL_RenderReadPixels(c.Renderer(), &part, format, out, part.w * 4);
     SDL_SetRenderTarget(c.Renderer(), detail::TargetTexture(c.target));
   }
   if (!root->alpha) {
-    for (uint32_t& px : out->argb) px |= 0xFF000000u;
+    for (size_t i = 0; i < count; ++i) out[i] |= 0xFF000000u;
   }
   return result == 0;
+}
+
+}  // namespace
+
+bool ReadShown(Handle handle, screen::Pixels* out) {
+  return ReadShownRows(handle, &out->width, &out->height, [&](size_t count) {
+    out->argb.resize(count);
+    return out->argb.data();
+  });
+}
+
+bool ReadShown(Handle handle, PixelBuffer* out) {
+  int width = 0;
+  int height = 0;
+  return ReadShownRows(handle, &width, &height, [&](size_t count) {
+    out->resize(count);  // not zeroed: every pixel is written
+    return out->data();
+  });
 }
 
 }  // namespace detail
@@ -341,24 +378,69 @@ namespace screen {
 int CopyInverted(Handle source, Handle screen) {
   detail::Record("copy_inverted", {double(source), double(screen)}, 0);
   auto& c = core();
-  const Picture* target = detail::Find(screen);
+  Picture* target = detail::Find(screen);
   if (!c.started || target == nullptr || !target->screen || target->texture == nullptr) return -1;
-  Pixels shown;
-  if (!detail::ReadShown(source, &shown)) return -1;
-  detail::DropCpuCopy(screen);
+  // A picture's own pixels are read where they are; anything else is copied out first.
+  const Picture* shown_picture = detail::Find(source);
+  const Picture* shown_root = shown_picture == nullptr || shown_picture->source == kInvalidHandle
+                                  ? shown_picture
+                                  : detail::Find(shown_picture->source);
+  detail::PixelBuffer& copied = c.filter_rows[0];
+  const Uint32* shown = nullptr;
+  int shown_pitch = 0;
+  int shown_w = 0;
+  int shown_h = 0;
+  if (shown_root != nullptr && shown_root->pixels != nullptr) {
+    const SDL_Surface* pixels = shown_root->pixels;
+    shown_pitch = pixels->pitch / 4;
+    shown = static_cast<const Uint32*>(pixels->pixels) +
+            static_cast<size_t>(shown_picture->rect.y) * shown_pitch + shown_picture->rect.x;
+  } else {
+    if (shown_picture == nullptr || !detail::ReadShown(source, &copied)) return -1;
+    shown = copied.data();
+    shown_pitch = shown_picture->rect.w;
+  }
+  if (shown_picture != nullptr) {
+    shown_w = shown_picture->rect.w;
+    shown_h = shown_picture->rect.h;
+  }
+  // The turned pictures queued so far wait unless they land on this screen or are drawn from
+  // its pixels, which change now: characters copy and draw their hit flashes one after another
+  // in the middle of the world's drawing.
+  if (c.turned_blitter != nullptr &&
+      c.turned_blitter->Uses(target->texture, target->cpu.data(), target->cpu.size())) {
+    detail::FlushTurned();
+  }
+  detail::SyncTexture(*target);
+  // The screen's pixels are all written below, so its copy's memory is reused.
+  detail::PixelBuffer inverted;
+  inverted.swap(target->cpu);
   const int width = target->rect.w;
   const int height = target->rect.h;
-  std::vector<uint32_t> inverted(static_cast<size_t>(width) * height, 0);
-  for (int y = 0; y < std::min(height, shown.height); ++y) {
-    for (int x = 0; x < std::min(width, shown.width); ++x) {
-      const uint32_t px = shown.At(x, y);
-      inverted[static_cast<size_t>(y) * width + x] = (px & 0xFF000000u) | (~px & 0x00FFFFFFu);
+  inverted.resize(static_cast<size_t>(width) * height);
+  const int covered_w = std::min(width, shown_w);
+  for (int y = 0; y < height; ++y) {
+    Uint32* row = inverted.data() + static_cast<size_t>(y) * width;
+    int x = 0;
+    if (y < shown_h) {
+      const Uint32* from = shown + static_cast<size_t>(y) * shown_pitch;
+      for (; x < covered_w; ++x) row[x] = (from[x] & 0xFF000000u) | (~from[x] & 0x00FFFFFFu);
     }
+    std::fill(row + x, row + width, 0u);
   }
-  if (SDL_UpdateTexture(target->texture, nullptr, inverted.data(), width * 4) != 0) return -1;
+  if (SDL_UpdateTexture(target->texture, nullptr, inverted.data(), width * 4) != 0) {
+    inverted.clear();
+    target->cpu.swap(inverted);
+    return -1;
+  }
   // The copy stays true to the screen until it next becomes a draw target, and lets the screen
   // be turned from its pixels (as a hit flash is).
-  if (screen != c.target) detail::FindPicture(screen)->cpu = std::move(inverted);
+  if (screen != c.target) {
+    target->cpu.swap(inverted);
+  } else {
+    inverted.clear();
+    target->cpu.swap(inverted);  // the memory stays for the next copy
+  }
   return 0;
 }
 

@@ -311,6 +311,19 @@ struct TurnedBlitter::Job {
 TurnedBlitter::TurnedBlitter() = default;
 TurnedBlitter::~TurnedBlitter() = default;
 
+bool TurnedBlitter::Uses(const SDL_Texture* target, const Uint32* pixels, size_t count) const {
+  if (jobs_.empty()) return false;
+  if (target != nullptr && target == target_) return true;
+  if (pixels == nullptr || count == 0) return false;
+  // Compared as addresses: the pixels of different pictures are different blocks of memory.
+  const auto begin = reinterpret_cast<uintptr_t>(pixels);
+  const auto end = reinterpret_cast<uintptr_t>(pixels + count);
+  return std::any_of(jobs_.begin(), jobs_.end(), [&](const Job& job) {
+    const auto at = reinterpret_cast<uintptr_t>(job.walk.source);
+    return at >= begin && at < end;
+  });
+}
+
 bool TurnedBlitter::Flush(SDL_Renderer* renderer) {
   if (jobs_.empty()) return true;
   const SDL_Rect place = bounds_;

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "kit/pixel_buffer.h"
+
 namespace kit::detail {
 
 // Pixels the layer can read a picture from: ARGB8888 rows, `pitch` pixels apart; none when
@@ -44,6 +46,9 @@ class TurnedBlitter {
   // false when the target's pixels could not be read or written.
   bool Flush(SDL_Renderer* renderer);
   bool Pending() const { return !jobs_.empty(); }
+  // Whether a queued picture lands on `target` or is sampled from the `count` pixels at
+  // `pixels`: those must not change before Flush.
+  bool Uses(const SDL_Texture* target, const Uint32* pixels, size_t count) const;
 
   TurnedBlitter();
   ~TurnedBlitter();
@@ -58,7 +63,7 @@ class TurnedBlitter {
   SDL_Rect bounds_{0, 0, 0, 0};  // the target pixels they reach
   long long job_area_ = 0;       // the pixels of their places, summed
   // The target pixels under the queued pictures, read, blended into and written back.
-  std::vector<Uint32> area_;
+  PixelBuffer area_;
 };
 
 }  // namespace kit::detail

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "kit/draw.h"
 #include "kit/screen.h"
@@ -266,12 +267,21 @@ TEST(KitTurnedCopy, WorldSpritesOffTheTargetLeaveNoTrace) {
 }
 
 // A crowd of turned pictures over a whole surface, in every way the layer blends them, some
-// across the edges and some under boxes and lines drawn between them.
+// across the edges and some under boxes and lines drawn between them, with hit flashes among
+// them: screens made, inverted copies written into them and turned, and written again while
+// the copy drawn last may still wait to land.
 void DrawCrowd(kit::Handle ramp, kit::Handle sweep) {
   kit::draw::SetBlend(kit::draw::kBlendNone, 255);
   kit::draw::Box(0, 0, 320, 240, kGround, true);
   const int blends[] = {kit::draw::kBlendAlpha, kit::draw::kBlendAdd};
+  std::vector<kit::Handle> flashes;
   for (int i = 0; i < 400; ++i) {
+    if (i % 16 == 5) {
+      if (i % 48 == 5) flashes.push_back(kit::screen::NewScreen(16, 12, true));
+      ASSERT_EQ(kit::screen::CopyInverted(i % 32 == 5 ? ramp : sweep, flashes.back()), 0);
+      kit::draw::PictureRotated((i * 37) % 320, (i * 19) % 240, 1.5, 0.11 * i, flashes.back(),
+                                true);
+    }
     kit::draw::SetFilter(i % 3 == 0 ? kit::draw::kNearest : kit::draw::kBilinear);
     kit::draw::SetBlend(blends[i % 2], i % 5 == 0 ? 140 : 255);
     kit::draw::SetBrightness(255, i % 7 == 0 ? 90 : 255, 255);
@@ -285,6 +295,8 @@ void DrawCrowd(kit::Handle ramp, kit::Handle sweep) {
   kit::draw::SetBrightness(255, 255, 255);
   kit::draw::SetBlend(kit::draw::kBlendNone, 255);
   kit::draw::SetFilter(kit::draw::kNearest);
+  kit::test::FlushDrawing();
+  for (const kit::Handle flash : flashes) kit::screen::Free(flash);
 }
 
 TEST(KitTurnedCopy, AnyNumberOfThreadsDrawsTheSameBytes) {
@@ -297,7 +309,7 @@ TEST(KitTurnedCopy, AnyNumberOfThreadsDrawsTheSameBytes) {
   const long long turned_before = kit::test::PicturesTurnedInLayer();
   DrawCrowd(ramp, sweep);
   ASSERT_EQ(kit::screen::ReadPixels(kit::kBackBuffer, &one), 0);
-  EXPECT_EQ(kit::test::PicturesTurnedInLayer() - turned_before, 400) << "all turned here";
+  EXPECT_EQ(kit::test::PicturesTurnedInLayer() - turned_before, 400 + 25) << "all turned here";
   for (const int threads : {2, 3, 8}) {
     ASSERT_EQ(kit::draw::SetDrawThreads(threads), 0);
     EXPECT_EQ(kit::draw::DrawThreads(), threads);
