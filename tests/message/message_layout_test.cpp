@@ -4,10 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include <optional>
 #include <sstream>
 
 #include "base/language.h"
@@ -141,16 +142,47 @@ TEST_F(MessageLayout, EveryMessageLineFitsTheTalkWindow) {
 
 // The captions of the shipped scripts as they pass them: every literal given to Caption, with a
 // number run into it as "{n}".
+// One Lua string literal (no escapes: the captions have none) at `at`, which is moved past it.
+std::optional<std::string> Literal(const std::string& text, size_t* at) {
+  if (*at >= text.size() || text[*at] != '"') return std::nullopt;
+  const size_t end = text.find('"', *at + 1);
+  if (end == std::string::npos) return std::nullopt;
+  std::string literal = text.substr(*at + 1, end - *at - 1);
+  *at = end + 1;
+  return literal;
+}
+
+// The name of a variable joined in with " .. NAME .. ", skipped; false when none follows.
+bool SkipJoinedName(const std::string& text, size_t* at) {
+  constexpr const char* kJoin = " .. ";
+  if (text.compare(*at, 4, kJoin) != 0) return false;
+  size_t end = *at + 4;
+  while (end < text.size() &&
+         (std::isalnum(static_cast<unsigned char>(text[end])) != 0 || text[end] == '_')) {
+    ++end;
+  }
+  if (end == *at + 4 || text.compare(end, 4, kJoin) != 0) return false;
+  *at = end + 4;
+  return true;
+}
+
 std::vector<std::string> ScriptCaptions() {
-  const std::regex call(R"re(Caption\(game, "([^"]*)"(?: \.\. \w+ \.\. "([^"]*)")?)re");
+  constexpr const char* kCall = "Caption(game, ";
   std::vector<std::string> captions;
   for (const auto& entry :
        fs::directory_iterator(fs::path(test_paths::SourceDir()) / "resources" / "data")) {
     if (entry.path().extension() != ".lua") continue;
     const std::string text = ReadFile(entry.path());
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), call);
-         it != std::sregex_iterator(); ++it) {
-      captions.push_back((*it)[1].str() + ((*it)[2].matched ? "{n}" + (*it)[2].str() : ""));
+    for (size_t found = text.find(kCall); found != std::string::npos;
+         found = text.find(kCall, found + 1)) {
+      size_t at = found + std::strlen(kCall);
+      std::optional<std::string> caption = Literal(text, &at);
+      if (!caption) continue;
+      size_t after = at;
+      if (SkipJoinedName(text, &after)) {
+        if (auto rest = Literal(text, &after)) *caption += "{n}" + *rest;
+      }
+      captions.push_back(*caption);
     }
   }
   return captions;
