@@ -143,6 +143,63 @@ enum class TextKey : int {
   kNoContinueClear,
   kCreditsTitle,
   kSoundCreditsTitle,
+  // The title's prompt and its numbers.
+  kTitlePromptOne,  // %s: the key
+  kTitlePromptTwo,  // %s, %s: the pause key and the deciding key
+  kTitleHighScore,
+  kTitleGamePoints,
+  // The information area and the player's meter.
+  kHudScore,
+  kHudHighScore,
+  kHudBoss,
+  kMeterLevel,
+  kMeterHp,
+  kMeterExp,
+  // The wave's banner.
+  kBannerWave,  // %d, %s: the wave's number and its ordinal ending
+  kOrdinalSt,
+  kOrdinalNd,
+  kOrdinalRd,
+  kOrdinalTh,
+  kBannerTutorial,
+  kBannerFinalStage,
+  kBannerGameOver,
+  kBannerTestStage,
+  kBannerClear,
+  kBannerFinalWave,
+  kBannerBoss,
+  kBannerGameClear,
+  kBannerReady,
+  // The pause screen and its help.
+  kPauseHelpTitle,
+  kPauseHelpMove,     // %s, %s: the keys
+  kPauseHelpShot,     // %s, %s
+  kPauseHelpBarrier,  // %s, %s
+  kPauseHelpHeal,     // %s, %s
+  kPauseTitle,
+  kPauseContinue,
+  kPauseRestart,
+  kPauseQuit,
+  kPauseContinueOnce,
+  kPauseContinueTwice,
+  kPauseError,
+  // The count, the result and the credits.
+  kCountScore,
+  kCountBonusDamage,
+  kCountBonusExploded,
+  kCountBonusClones,
+  kCountTotal,
+  kFinalScore,
+  kNewHighScore,
+  kToTitle,  // %s: the deciding key
+  kThanks,
+  kProducedBy,
+  kCreditMusic,
+  kCreditShots,
+  kCreditVoices,
+  kCreditMenus,
+  kCreditBanners,
+  kCreditOthers,
   kTextKeyCount
 };
 
@@ -159,7 +216,13 @@ enum class TextPlace {
   kScreenLine,     // a line of the play records, the theatre or the practice set-up
   kPlaybackBar,    // the bar under a replay
   kCountLine,      // a line of the count at the end of a wave
-  kResultLine,     // a line of the result and the credits
+  kResultLine,     // a line of the result, the credits and the pause screen
+  kTitlePrompt,    // the title's prompt, across the screen
+  kTitleNumber,    // the high score or the game points at a top corner of the title
+  kHudLine,        // the information area's top line, one text at each end
+  kMeterLabel,     // a label of the player's meter, whose column is as wide as the widest
+  kBanner,         // the wave's banner, in the font and size the stage chooses
+  kCreditLine,     // a name line of the credits
 };
 
 struct CatalogueText {

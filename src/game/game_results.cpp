@@ -2,7 +2,6 @@
 // ending, and the methods with which the scripts end or continue a game.
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "base/texts.h"
@@ -51,23 +50,15 @@ constexpr int kCreditsUntil = 540;
 constexpr int kProducedToTitleAt = 840;
 constexpr int kEndingBackGround = 7;
 
-// Spelt as the HUD and the title spell it.
-constexpr const char* kHighScoreText = "HIGH SCORE!!";
-
 constexpr const char* kContinueInitializer = "NormalStageInitializer";
 constexpr const char* kContinueEvent = "StartEvent";
 
-constexpr const char* kMusicCredit = "Music: Velmora sound team";
-constexpr const char* kSoundCredits[] = {
-    "Shots and blasts: Velmora sound team", "Voices of the rim: Velmora sound team",
-    "Menus and chimes: Velmora sound team", "Banners: Velmora sound team",
-    "Everything else: Velmora sound team"};
+constexpr TextKey kSoundCredits[] = {TextKey::kCreditShots, TextKey::kCreditVoices,
+                                     TextKey::kCreditMenus, TextKey::kCreditBanners,
+                                     TextKey::kCreditOthers};
 
-std::string Format(const char* format, long long value) {
-  char text[96];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
-}
+// One score into its text, passed as the long long its format reads.
+std::string Format(TextKey key, long long value) { return FormatText(key, value); }
 
 int TextWidth(const std::string& text, int font) {
   return kit::font::Width(text.c_str(), static_cast<int>(text.size()), font);
@@ -133,12 +124,13 @@ void Game::DrawPauseOverlay() const {
   kit::draw::SetBlend(kit::draw::kBlendAlpha, kOverlayAlpha);
   kit::draw::Box(0, 0, draw_width_, draw_height_, 0x000000, true);
   kit::draw::SetBlend(kit::draw::kBlendNone, 0);
-  DrawCentred("HELP", kHelpTitleY, kHelpGrey);
+  DrawCentred(Text(TextKey::kPauseHelpTitle), kHelpTitleY, kHelpGrey);
   for (int i = 0; i < key_prompt::kHelpLines; ++i) {
     DrawCentred(key_prompt::HelpLine(i), kHelpLineY[i], kHelpGrey);
   }
-  DrawCentred("PAUSE", kPauseTitleY, kWhite);
+  DrawCentred(Text(TextKey::kPauseTitle), kPauseTitleY, kWhite);
 
+  using K = TextKey;
   struct Row {
     const char* text;
     int color;
@@ -146,18 +138,19 @@ void Game::DrawPauseOverlay() const {
   Row rows[kPauseRows];
   switch (pause_kind_) {
     case kNormal:
-      rows[0] = {"Continue", kWhite}, rows[1] = {"Restart", kWhite}, rows[2] = {"Quit", kWhite};
+      rows[0] = {Text(K::kPauseContinue), kWhite}, rows[1] = {Text(K::kPauseRestart), kWhite};
+      rows[2] = {Text(K::kPauseQuit), kWhite};
       break;
     case kCantReturn:
-      rows[0] = {"Continue", kWhite}, rows[1] = {"Restart", kRefusedGrey};
-      rows[2] = {"Quit", kRefusedGrey};
+      rows[0] = {Text(K::kPauseContinue), kWhite}, rows[1] = {Text(K::kPauseRestart), kRefusedGrey};
+      rows[2] = {Text(K::kPauseQuit), kRefusedGrey};
       break;
     case kOnlyContinue:
-      rows[0] = {"Continue", kWhite}, rows[1] = {"Continue!", kWhite};
-      rows[2] = {"Continue!!", kWhite};
+      rows[0] = {Text(K::kPauseContinue), kWhite}, rows[1] = {Text(K::kPauseContinueOnce), kWhite};
+      rows[2] = {Text(K::kPauseContinueTwice), kWhite};
       break;
     default:
-      for (Row& row : rows) row = {"Error!", kErrorRed};
+      for (Row& row : rows) row = {Text(K::kPauseError), kErrorRed};
       break;
   }
   for (int i = 0; i < kPauseRows; ++i) {
@@ -245,14 +238,17 @@ int Game::WaveScoreCounting() {
     int from;
     TextKey format;
     int count;
-    const char* label;
+    TextKey label;
     double factor;
     int row;
   };
   const Bonus bonuses[] = {
-      {kDamageRowAt, TextKey::kCountDamage, wave.GetWaveDamage(), " Score *2", 2.0, 1},
-      {kExplodedRowAt, TextKey::kCountExploded, wave.GetWaveExploded(), " Score *1.2", 1.2, 2},
-      {kCloneRowAt, TextKey::kCountClones, wave.GetWaveClones(), " Score *1.5", 1.5, 3},
+      {kDamageRowAt, TextKey::kCountDamage, wave.GetWaveDamage(), TextKey::kCountBonusDamage, 2.0,
+       1},
+      {kExplodedRowAt, TextKey::kCountExploded, wave.GetWaveExploded(),
+       TextKey::kCountBonusExploded, 1.2, 2},
+      {kCloneRowAt, TextKey::kCountClones, wave.GetWaveClones(), TextKey::kCountBonusClones, 1.5,
+       3},
   };
   for (const Bonus& bonus : bonuses) {
     if (c < bonus.from) continue;
@@ -262,17 +258,17 @@ int Game::WaveScoreCounting() {
     const int y = kScoreRowY + kRowHeight * bonus.row;
     kit::font::Draw(x, y, text.c_str(), kWhite, font_);
     if (bonus.count == 0) {
-      kit::font::Draw(x + TextWidth(text, font_), y, bonus.label, kWhite, font_);
+      kit::font::Draw(x + TextWidth(text, font_), y, Text(bonus.label), kWhite, font_);
       s = static_cast<long long>(std::trunc(static_cast<double>(s) * bonus.factor));
     }
   }
   if (c >= kTotalRowAt) {
     if (c == kTotalRowAt) sounds_->PlaySound("ScoreDraw");
-    DrawCentred(Format("Total Score %lld", static_cast<long long>(score_.Get()) + s),
+    DrawCentred(Format(TextKey::kCountTotal, static_cast<long long>(score_.Get()) + s),
                 kScoreRowY + kRowHeight * 5, kWhite);
   }
   if (c == 0) sounds_->PlaySound("ScoreDraw");
-  const std::string score_text = Format(" Score %lld", s);
+  const std::string score_text = Format(TextKey::kCountScore, s);
   kit::font::Draw(CentredX(score_text.substr(1), font_), kScoreRowY, score_text.c_str(), kWhite,
                   font_);
   if (c < kCountEndsAt) {
@@ -293,10 +289,10 @@ int Game::GameOverResult() {
   const long long high = host_->GetHighScore();
   const long long value = score_.Get();
   if (c == 0) sounds_->PlaySound("ScoreDraw");
-  DrawCentred(Format("Final Score %lld", value), 272, kWhite);
+  DrawCentred(Format(TextKey::kFinalScore, value), 272, kWhite);
   if (c >= kHighScoreAt && high < value) {
     if (c == kHighScoreAt) sounds_->PlaySound("HighScore");
-    DrawCentred(kHighScoreText, 240, kWhite);
+    DrawCentred(Text(TextKey::kNewHighScore), 240, kWhite);
   }
   if (c >= kToTitleAt) {
     if (c == kToTitleAt) sounds_->PlaySound("ScoreDraw");
@@ -323,14 +319,14 @@ int Game::ClearResult() {
         host_->CountNoContinueClear();
       }
       DrawCentred(Text(TextKey::kNoContinueClear), 232, kWhite);
-      DrawCentred(Format("Final Score %lld", score_.Get()), 264, kWhite);
+      DrawCentred(Format(TextKey::kFinalScore, score_.Get()), 264, kWhite);
     } else {
-      DrawCentred(Format("Final Score %lld", score_.Get()), 232, kWhite);
+      DrawCentred(Format(TextKey::kFinalScore, score_.Get()), 232, kWhite);
     }
     const long long value = score_.Get();
     if (c >= kHighScoreAt && high < value) {
       if (c == kHighScoreAt) sounds_->PlaySound("HighScore");
-      DrawCentred(kHighScoreText, 200, kWhite);
+      DrawCentred(Text(TextKey::kNewHighScore), 200, kWhite);
     }
     if (c == kCreditsFrom) {
       sounds_->PlaySound("ScoreDraw");
@@ -340,17 +336,17 @@ int Game::ClearResult() {
       host_->AddGamePoints(static_cast<int>(value));
     }
   } else if (c <= kCreditsUntil) {
-    DrawCentred("Thank you for playing!!", 100, kWhite);
+    DrawCentred(Text(TextKey::kThanks), 100, kWhite);
     DrawCentred(Text(TextKey::kCreditsTitle), 196, kWhite);
-    DrawCentredWith(kMusicCredit, 228, kWhite, credit_font_);
+    DrawCentredWith(Text(TextKey::kCreditMusic), 228, kWhite, credit_font_);
     DrawCentred(Text(TextKey::kSoundCreditsTitle), 292, kWhite);
     for (int i = 0; i < 5; ++i) {
-      DrawCentredWith(kSoundCredits[i], 324 + kRowHeight * i, kWhite, credit_font_);
+      DrawCentredWith(Text(kSoundCredits[i]), 324 + kRowHeight * i, kWhite, credit_font_);
     }
   } else {
     if (c == kCreditsUntil + 1) sounds_->PlaySound("ScoreDraw");
-    DrawCentred("Thank you for playing!!", 135, kWhite);
-    DrawCentred("Produced by <Trevok>", 231, kWhite);
+    DrawCentred(Text(TextKey::kThanks), 135, kWhite);
+    DrawCentred(Text(TextKey::kProducedBy), 231, kWhite);
     if (c > kProducedToTitleAt) {
       if (c == kProducedToTitleAt + 1) sounds_->PlaySound("ScoreDraw");
       DrawCentred(key_prompt::ToTitle(), 327, kWhite);

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cinttypes>
-#include <cstdio>
 
+#include "base/texts.h"
 #include "kit/draw.h"
 #include "kit/font.h"
 #include "resources/init_datas.h"
@@ -24,14 +24,11 @@ constexpr int kSmallMeterPitch = 70;
 constexpr int kBossGaugeWidth = 400;
 constexpr int kBossGaugeHeight = 12;
 constexpr int kBossGaugeGap = 6;
-constexpr const char* kBossLabel = "BOSS";
 
 int MakeFont() { return kit::font::Open(kFontFace, kFontSize, -1, kFontType); }
 
-std::string Format(const char* label, uint64_t value) {
-  char text[64];
-  std::snprintf(text, sizeof(text), "%s%" PRIu64, label, value);
-  return text;
+std::string Format(TextKey key, uint64_t value) {
+  return FormatText(key, static_cast<unsigned long long>(value));
 }
 
 }  // namespace
@@ -133,13 +130,13 @@ void InformationArea::Draw() {
 void InformationArea::DrawTopLine() {
   const kit::Color white = kit::draw::Rgb(255, 255, 255);
   const int y = top_ + kMargin;
-  const std::string own = Format("SCORE:", score);
+  const std::string own = Format(TextKey::kHudScore, score);
   kit::font::Draw(kMargin, y, own.c_str(), white, font_);
   const int height = kit::font::Size(font_);
   drawn_.push_back({kMargin, y, kit::font::Width(own.c_str(), -1, font_), height});
   // The record on show never trails the running game; the stored one is the game's business.
   high_score_ = std::max(high_score_, score);
-  const std::string high = Format("HIGH SCORE:", high_score_);
+  const std::string high = Format(TextKey::kHudHighScore, high_score_);
   const int width = kit::font::Width(high.c_str(), -1, font_);
   kit::font::Draw(draw_width_ - width - kMargin, y, high.c_str(), white, font_);
   drawn_.push_back({draw_width_ - width - kMargin, y, width, height});
@@ -150,9 +147,10 @@ void InformationArea::DrawBossGauge() {
   const int width = std::min(kBossGaugeWidth, draw_width_ / 2);
   const int x = (draw_width_ - width) / 2;
   const int y = top_ + kMargin + kit::font::Size(font_) + kBossGaugeGap;
-  const int label = kit::font::Width(kBossLabel, -1, font_);
-  kit::font::Draw(x - label - kMargin, y + (kBossGaugeHeight - kit::font::Size(font_)) / 2,
-                  kBossLabel, kit::draw::Rgb(255, 255, 255), font_);
+  const char* boss = Text(TextKey::kHudBoss);
+  const int label = kit::font::Width(boss, -1, font_);
+  kit::font::Draw(x - label - kMargin, y + (kBossGaugeHeight - kit::font::Size(font_)) / 2, boss,
+                  kit::draw::Rgb(255, 255, 255), font_);
   kit::draw::Box(x - 1, y - 1, x + width + 1, y + kBossGaugeHeight + 1,
                  kit::draw::Rgb(255, 255, 255), false);
   kit::draw::Box(x, y, x + width, y + kBossGaugeHeight, kit::draw::Rgb(40, 0, 0), true);

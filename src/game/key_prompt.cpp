@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/texts.h"
 #include "kit/input.h"
 
 namespace key_prompt {
@@ -60,30 +61,35 @@ std::string MoveName() {
 std::string TitlePrompt() {
   const std::string pause = Name(kPause, Style::kShout);
   const std::string decide = Name(kDecide, Style::kShout);
-  if (pause.empty() || pause == decide) return "PUSH " + (decide.empty() ? "---" : decide);
-  if (decide.empty()) return "PUSH " + pause;
-  return "PUSH " + pause + " OR " + decide;
+  if (pause.empty() || pause == decide) {
+    return FormatText(TextKey::kTitlePromptOne, decide.empty() ? "---" : decide.c_str());
+  }
+  if (decide.empty()) return FormatText(TextKey::kTitlePromptOne, pause.c_str());
+  return FormatText(TextKey::kTitlePromptTwo, pause.c_str(), decide.c_str());
 }
 
 std::string HelpLine(int line) {
   switch (line) {
     case 0:
-      return "[Move:" + MoveName() + "] [Jump:" + Tagged(kDecide, Style::kTag) + "]";
+      return FormatText(TextKey::kPauseHelpMove, MoveName().c_str(),
+                        Tagged(kDecide, Style::kTag).c_str());
     case 1:
-      return "[Shot:" + Tagged(kShot, Style::kTag) +
-             "] [HorizontalShot:" + Tagged(kSideShot, Style::kTag) + "]";
+      return FormatText(TextKey::kPauseHelpShot, Tagged(kShot, Style::kTag).c_str(),
+                        Tagged(kSideShot, Style::kTag).c_str());
     case 2:
-      return "[Barrier:" + Tagged(kBarrier, Style::kTag) +
-             "] [MakeClone:" + Tagged(kClone, Style::kTag) + "]";
+      return FormatText(TextKey::kPauseHelpBarrier, Tagged(kBarrier, Style::kTag).c_str(),
+                        Tagged(kClone, Style::kTag).c_str());
     case 3:
-      return "[Heal:" + Tagged(kHeal, Style::kTag) + "] [Pause:" + Tagged(kPause, Style::kTag) +
-             "]";
+      return FormatText(TextKey::kPauseHelpHeal, Tagged(kHeal, Style::kTag).c_str(),
+                        Tagged(kPause, Style::kTag).c_str());
     default:
       return "";
   }
 }
 
-std::string ToTitle() { return Tagged(kDecide, Style::kTag) + " To Title"; }
+std::string ToTitle() {
+  return FormatText(TextKey::kToTitle, Tagged(kDecide, Style::kTag).c_str());
+}
 
 std::string ExpandKeyNames(const std::string& text) {
   static constexpr const char* kOpen = "<<Key:";

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/texts.h"
 #include "kit/draw.h"
 #include "kit/font.h"
 #include "kit/screen.h"
@@ -20,17 +21,17 @@ constexpr int kLeaveEnd = 90;
 // The picture is taller than the font's size so that descenders and the edge fit.
 constexpr double kTextHeightRate = 1.5;
 
-const char* OrdinalSuffix(int n) {
-  if (n >= 11 && n <= 19) return "th";
+TextKey OrdinalSuffix(int n) {
+  if (n >= 11 && n <= 19) return TextKey::kOrdinalTh;
   switch (n % 10) {
     case 1:
-      return "st";
+      return TextKey::kOrdinalSt;
     case 2:
-      return "nd";
+      return TextKey::kOrdinalNd;
     case 3:
-      return "rd";
+      return TextKey::kOrdinalRd;
     default:
-      return "th";
+      return TextKey::kOrdinalTh;
   }
 }
 
@@ -44,26 +45,26 @@ LevelChangeEffect::~LevelChangeEffect() {
 }
 
 std::string LevelChangeEffect::TextOf(int level) {
-  if (level >= 1) return std::to_string(level) + OrdinalSuffix(level) + " Wave";
+  if (level >= 1) return FormatText(TextKey::kBannerWave, level, Text(OrdinalSuffix(level)));
   switch (level) {
     case 0:
-      return "Tutorial";
+      return Text(TextKey::kBannerTutorial);
     case -1:
-      return "Final Stage";
+      return Text(TextKey::kBannerFinalStage);
     case -2:
-      return "Game Over...";
+      return Text(TextKey::kBannerGameOver);
     case -3:
-      return "Test Stage";
+      return Text(TextKey::kBannerTestStage);
     case -4:
-      return "Clear!";
+      return Text(TextKey::kBannerClear);
     case -5:
-      return "Final Wave";
+      return Text(TextKey::kBannerFinalWave);
     case -6:
-      return "Boss";
+      return Text(TextKey::kBannerBoss);
     case -7:
-      return "Game Clear!";
+      return Text(TextKey::kBannerGameClear);
     case -8:
-      return "Ready……?";
+      return Text(TextKey::kBannerReady);
     default:
       return "";
   }

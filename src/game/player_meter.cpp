@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/texts.h"
 #include "kit/draw.h"
 #include "kit/font.h"
 #include "kit/screen.h"
@@ -106,14 +107,14 @@ void PlayerMeter::Draw() const {
 void PlayerMeter::DrawLabels() const {
   const kit::Color white = White();
   int line = y + frame_height_ + kLabelGap;
-  const std::string level = "Lv " + std::to_string(level_);
+  const std::string level = FormatText(TextKey::kMeterLevel, level_);
   kit::font::Draw(x, line, level.c_str(), white, level_font_);
   line += kit::font::Size(level_font_) + kLabelGap;
-  const std::string hp = "HP " + std::to_string(hp_) + "/" + std::to_string(max_hp_);
+  const std::string hp = FormatText(TextKey::kMeterHp, hp_, max_hp_);
   kit::font::Draw(x, line, hp.c_str(), kit::draw::Rgb(120, 255, 120), font_);
   line += kit::font::Size(font_) + kLabelGap;
   const int percent = static_cast<int>(std::trunc(std::clamp(exp_ratio_, 0.0, 1.0) * 100));
-  const std::string exp = "EXP " + std::to_string(percent) + "%";
+  const std::string exp = FormatText(TextKey::kMeterExp, percent);
   kit::font::Draw(x, line, exp.c_str(), kit::draw::Rgb(255, 140, 140), font_);
 }
 
@@ -122,7 +123,8 @@ ScreenRect PlayerMeter::Bounds() const {
   // The labels are as wide as "HP 9999/9999" at most, which the frame's column allows for.
   const int labels = kit::font::Size(level_font_) +
                      kLabelLines * (kit::font::Size(font_) + kLabelGap) + kLabelGap * 2;
-  const int width = std::max(frame_width_, kit::font::Width("HP 9999/9999", -1, font_));
+  const int width = std::max(
+      frame_width_, kit::font::Width(FormatText(TextKey::kMeterHp, 9999, 9999).c_str(), -1, font_));
   return {x, y, width, frame_height_ + labels};
 }
 

@@ -51,6 +51,17 @@ Room RoomOf(TextPlace place) {
       return {"Agency FB", 32, 1, kSmooth, 520};
     case TextPlace::kResultLine:
       return {"Agency FB", 32, 1, kSmooth, 720};
+    case TextPlace::kTitlePrompt:
+      return {"メイリオ", 24, -1, kEdged, kScreenWidth - 2 * 16};
+    case TextPlace::kTitleNumber:  // the high score and the game points share the top line
+      return {"メイリオ", 24, -1, kEdged, kScreenWidth / 2 - 8};
+    case TextPlace::kHudLine:  // the score and the high score share the top line
+      return {"メイリオ", 16, -1, kEdged, kScreenWidth / 2 - 2 * 4};
+    case TextPlace::kMeterLabel:  // the meter's column widens to its widest label
+    case TextPlace::kBanner:      // the stage chooses the banner's font and size
+      return {nullptr, 0, 0, 0, 0};
+    case TextPlace::kCreditLine:
+      return {"メイリオ", 32, 1, kSmooth, 720};
   }
   return {};
 }
@@ -78,6 +89,16 @@ std::string Sample(const CatalogueText& entry, Language language) {
       return FormatTextIn(language, entry.key, "Left Shift", "Left Shift");
     case TextKey::kController:
       return FormatTextIn(language, entry.key, "Xbox Series X Controller");
+    case TextKey::kPauseHelpMove:
+    case TextKey::kPauseHelpShot:
+    case TextKey::kPauseHelpBarrier:
+    case TextKey::kPauseHelpHeal:  // the widest key words the help shows
+      return FormatTextIn(language, entry.key, "LEFTorRIGHT-Key", "Left Shift-Key");
+    case TextKey::kTitlePromptTwo:
+      return FormatTextIn(language, entry.key, "START-BUTTON", "LEFT SHIFT");
+    case TextKey::kTitlePromptOne:
+    case TextKey::kToTitle:
+      return FormatTextIn(language, entry.key, "Left Shift-Key");
     case TextKey::kCountDamage:
     case TextKey::kCountExploded:
     case TextKey::kCountClones:

@@ -386,7 +386,7 @@ void Title::DrawMenuPart(double slide) const {
   menu_->Draw();
   menu_->x = saved_x;
   const int y = static_cast<int>(-slide * kNumbersDrop);
-  DrawWhite(0, y, "HIGH SCORE " + std::to_string(high_score_), font_);
-  const std::string points = "GamePoint " + std::to_string(game_points_);
+  DrawWhite(0, y, FormatText(TextKey::kTitleHighScore, high_score_), font_);
+  const std::string points = FormatText(TextKey::kTitleGamePoints, game_points_);
   DrawWhite(draw_width_ - TextWidth(points, font_), y, points, font_);
 }
