@@ -95,8 +95,10 @@ int EffectManager::Refresh() {
   active_.insert(active_.end(), pending_.begin(), pending_.end());
   pending_.clear();
   if (!finished_.empty()) {
+    // Sorted, so that a burst of sparks ending together costs no scan of the list per spark.
+    std::sort(finished_.begin(), finished_.end());
     auto finished = [this](const std::shared_ptr<Effect>& effect) {
-      return std::find(finished_.begin(), finished_.end(), effect.get()) != finished_.end();
+      return std::binary_search(finished_.begin(), finished_.end(), effect.get());
     };
     active_.erase(std::remove_if(active_.begin(), active_.end(), finished), active_.end());
     finished_.clear();

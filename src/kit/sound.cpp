@@ -30,7 +30,7 @@ constexpr int kResamplePadFrames = 4096;
 constexpr int kMaxBlockFrames = 16384;
 // Fade-outs still sounding at once (stops and restarts within a few milliseconds).
 constexpr size_t kMaxTails = 64;
-// How long freeing a music waits for its fade out before cutting it.
+// How long a freed music may go on fading out before it is cut.
 constexpr Uint32 kMusicFadeWaitMs = 200;
 
 // Samples shared by a sound and its copies, with the rate-changed versions made from them.
@@ -54,6 +54,12 @@ struct Voice {
   int rate = -1;
 };
 
+struct Retired {
+  Mix_Music* music = nullptr;
+  std::shared_ptr<SampleData> data;  // the file image it streams from
+  Uint32 since = 0;                  // SDL ticks when it was freed
+};
+
 struct SoundState {
   bool open = false;
   sound::Storage storage = sound::kDecoded;
@@ -62,6 +68,9 @@ struct SoundState {
   int channels = 0;
   std::vector<int> free_channels;
   Handle music_playing = kInvalidHandle;
+  // Freed music still fading out: released once the audio thread has let go of it, so that
+  // changing the piece never holds the game's frame until the fade has run.
+  std::vector<Retired> retired;
   // Kept only while a test records: a game plays thousands of sounds an hour.
   bool recording = false;
   std::vector<std::string> log;
@@ -72,8 +81,9 @@ SoundState& state() {
   return *s;
 }
 
-void Note(const std::string& line) {
-  if (state().recording) state().log.push_back(line);
+// The line is made only while a test records: effects start hundreds of times a second.
+void Note(const char* what, Handle handle, const std::string& rest = std::string()) {
+  if (state().recording) state().log.push_back(what + std::to_string(handle) + rest);
 }
 // What the audio thread mixes. SDL_mixer calls the channel effect and the post-mix under its
 // own lock; `lock` guards this state between them and the game thread, which never calls
@@ -111,6 +121,8 @@ struct MixState {
   // The player's volumes, over every effect and over the music.
   float effects_gain = 1.0f;
   float music_gain = 1.0f;
+  // A test stops the mixing in its tracks to look at the state between two blocks.
+  bool frozen = false;
 };
 
 MixState& mixer() {
@@ -171,6 +183,12 @@ bool MixTail(Tail& tail, float* sum, int frames) {
 void SDLCALL FinishMix(void* /*udata*/, Uint8* stream, int len) {
   auto& m = mixer();
   std::lock_guard<std::mutex> hold(m.lock);
+  if (m.frozen) {
+    std::memset(stream, 0, static_cast<size_t>(len));
+    std::fill(m.sum.begin(), m.sum.end(), 0.0f);
+    for (ChannelMix& c : m.channels) c.offset = 0;
+    return;
+  }
   const int frames =
       std::min(len / static_cast<int>(sizeof(int16_t) * kMixChannels), kMaxBlockFrames);
   float* sum = m.sum.data();
@@ -381,19 +399,30 @@ void StopVoice(Handle handle, Voice& voice) {
   }
 }
 
-// Before a music is released: if it is still fading out (or waiting to start), let the fade
-// finish, so freeing it right after a stop does not cut it.
-void SettleMusic(Mix_Music* music) {
+// Whether the audio thread is done with a freed music: it is not the piece fading out (its
+// fade has run, it never sounded, or it had ended), or it has faded for longer than a fade may
+// take. A piece that was only waiting to start is forgotten at once.
+bool MusicReleasable(const Retired& r, Uint32 now) {
   auto& m = mixer();
-  const Uint32 start = SDL_GetTicks();
-  for (;;) {
-    {
-      std::lock_guard<std::mutex> hold(m.lock);
-      if (m.music_next == music) m.music_next = nullptr;
-      if (!m.music_stopping || m.music_current != music) return;
+  std::lock_guard<std::mutex> hold(m.lock);
+  if (m.music_next == r.music) m.music_next = nullptr;
+  if (!m.music_stopping || m.music_current != r.music) return true;
+  return now - r.since > kMusicFadeWaitMs;
+}
+
+// Releases the freed music the audio thread no longer plays; with `all`, every one (the
+// device is closing or everything is being released).
+void ReleaseRetiredMusic(bool all) {
+  auto& s = state();
+  if (s.retired.empty()) return;
+  const Uint32 now = SDL_GetTicks();
+  for (size_t i = 0; i < s.retired.size();) {
+    if (all || MusicReleasable(s.retired[i], now)) {
+      Mix_FreeMusic(s.retired[i].music);
+      s.retired.erase(s.retired.begin() + static_cast<long>(i));
+    } else {
+      ++i;
     }
-    if (SDL_GetTicks() - start > kMusicFadeWaitMs) return;
-    SDL_Delay(1);
   }
 }
 
@@ -555,7 +584,7 @@ int SetRate(Handle handle, int hz) {
   Voice* voice = Find(handle);
   if (voice == nullptr) return -1;
   voice->rate = hz;
-  Note("rate " + std::to_string(handle) + " " + std::to_string(hz));
+  Note("rate ", handle, " " + std::to_string(hz));
   return 0;
 }
 
@@ -598,7 +627,8 @@ int PlayMusic(Handle handle, const Voice& voice, bool loop) {
 int Play(Handle handle, bool loop) {
   Voice* voice = Find(handle);
   if (voice == nullptr) return -1;
-  Note("play " + std::to_string(handle) + (loop ? " loop" : " once"));
+  Note("play ", handle, loop ? " loop" : " once");
+  ReleaseRetiredMusic(false);
   if (voice->music != nullptr) return PlayMusic(handle, *voice, loop);
   Mix_Chunk* chunk = ChunkAtRate(*voice->data, voice->rate);
   // One voice per handle: what it was playing fades out and it starts again from the top.
@@ -615,8 +645,10 @@ int Play(Handle handle, bool loop) {
   }
   // SDL_mixer drops a channel's effects when it stops, so the effect goes on before each
   // start, while the channel is idle (and once only, should an earlier start have failed).
+  // Ours is a channel's only effect: clearing them all, unlike removing ours by name, does not
+  // fail (writing the library's error text, at a cost) when the stop has dropped it already.
   Mix_Volume(voice->channel, MIX_MAX_VOLUME);
-  Mix_UnregisterEffect(voice->channel, SumChannel);
+  Mix_UnregisterAllEffects(voice->channel);
   if (Mix_RegisterEffect(voice->channel, SumChannel, nullptr, nullptr) == 0) return -1;
   return Mix_PlayChannel(voice->channel, chunk, loop ? -1 : 0) >= 0 ? 0 : -1;
 }
@@ -624,7 +656,7 @@ int Play(Handle handle, bool loop) {
 int Stop(Handle handle) {
   Voice* voice = Find(handle);
   if (voice == nullptr) return -1;
-  Note("stop " + std::to_string(handle));
+  Note("stop ", handle);
   StopVoice(handle, *voice);
   return 0;
 }
@@ -650,10 +682,9 @@ int Free(Handle handle) {
   Voice* voice = Find(handle);
   if (voice == nullptr) return -1;
   StopVoice(handle, *voice);
-  if (voice->music != nullptr) {
-    SettleMusic(voice->music);
-    Mix_FreeMusic(voice->music);
-  }
+  if (voice->music != nullptr)
+    s.retired.push_back(Retired{voice->music, voice->data, SDL_GetTicks()});
+  ReleaseRetiredMusic(false);
   if (voice->channel >= 0) {
     // Its samples may go with it: a fade still reading them is cut short.
     DropTails(voice->channel);
@@ -679,6 +710,7 @@ void FreeAll() {
     m.music_current = nullptr;
   }
   s.music_playing = kInvalidHandle;
+  ReleaseRetiredMusic(true);
   for (auto& [handle, voice] : s.voices) {
     if (voice.music != nullptr) Mix_FreeMusic(voice.music);
   }
@@ -770,6 +802,12 @@ void RecordSounds(bool on) { state().recording = on; }
 const std::vector<std::string>& SoundLog() { return state().log; }
 void ClearSoundLog() { state().log.clear(); }
 int LiveSounds() { return static_cast<int>(state().voices.size()); }
+int FreedMusicFading() { return static_cast<int>(state().retired.size()); }
+void FreezeMixer(bool on) {
+  auto& m = mixer();
+  std::lock_guard<std::mutex> hold(m.lock);
+  m.frozen = on;
+}
 
 }  // namespace test
 }  // namespace kit

@@ -120,4 +120,10 @@ void RecordSounds(bool on);
 const std::vector<std::string>& SoundLog();
 void ClearSoundLog();
 
+// Music freed while it was still fading out, kept until the audio thread has let go of it.
+int FreedMusicFading();
+// Holds the mixer between two blocks (true) or lets it go on (false): the device plays
+// silence and no fade moves meanwhile.
+void FreezeMixer(bool on);
+
 }  // namespace kit::test

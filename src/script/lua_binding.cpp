@@ -1,5 +1,6 @@
 #include "script/lua_binding.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <unordered_map>
@@ -12,8 +13,11 @@ namespace {
 
 // Registry keys: the addresses are unique, the values never read.
 const char kClassesKey = 0;
-// Marks the metatables of our boxes, so that other userdata are never taken for them.
+// Marks the metatables of our boxes, so that other userdata are never taken for them: the
+// marker's address sits at index 1 of each, where a lookup is cheapest (every call from a
+// script into the game checks its object). A script can put no light userdata anywhere.
 const char kBoxMarker = 0;
+constexpr int kBoxMarkerIndex = 1;
 
 // The classes of one state, freed with it.
 struct StateClasses {
@@ -75,7 +79,7 @@ int BoxToString(lua_State* state) {
 // and its bases. Upvalues: the getters, the class table.
 int InstanceIndex(lua_State* state) {
   lua_pushvalue(state, 2);
-  lua_gettable(state, lua_upvalueindex(1));
+  lua_rawget(state, lua_upvalueindex(1));
   if (!lua_isnil(state, -1)) {
     lua_pushvalue(state, 1);
     lua_call(state, 1, 1);
@@ -91,7 +95,7 @@ int InstanceIndex(lua_State* state) {
 // Upvalues: the setters, the getters.
 int InstanceNewIndex(lua_State* state) {
   lua_pushvalue(state, 2);
-  lua_gettable(state, lua_upvalueindex(1));
+  lua_rawget(state, lua_upvalueindex(1));
   if (!lua_isnil(state, -1)) {
     lua_pushvalue(state, 1);
     lua_pushvalue(state, 3);
@@ -103,7 +107,7 @@ int InstanceNewIndex(lua_State* state) {
   const std::string owner = box != nullptr ? box->info->name : "object";
   const char* key = lua_isstring(state, 2) ? lua_tostring(state, 2) : luaL_typename(state, 2);
   lua_pushvalue(state, 2);
-  lua_gettable(state, lua_upvalueindex(2));
+  lua_rawget(state, lua_upvalueindex(2));
   if (!lua_isnil(state, -1)) Error(state, owner + "." + key + " is read only");
   Error(state, owner + " has no property \"" + key + "\"");
 }
@@ -123,6 +127,49 @@ void InheritFrom(lua_State* state, int ref) {
   PushRef(state, ref);
   lua_setfield(state, -2, "__index");
   lua_setmetatable(state, -2);
+}
+
+// Copies every field of the table at `from` into the table at `to` (absolute indices).
+void CopyFields(lua_State* state, int from, int to) {
+  lua_pushnil(state);
+  while (lua_next(state, from)) {
+    lua_pushvalue(state, -2);
+    lua_insert(state, -2);
+    lua_rawset(state, to);
+  }
+}
+
+// Fills the table `view` with what an instance sees: the fields of `base_view` (none without
+// a base), then the class's `own` over them.
+void RebuildView(lua_State* state, int view, int own, int base_view) {
+  PushRef(state, view);
+  const int at = lua_gettop(state);
+  lua_pushnil(state);
+  while (lua_next(state, at)) {
+    lua_pop(state, 1);
+    lua_pushvalue(state, -1);
+    lua_pushnil(state);
+    lua_rawset(state, at);
+  }
+  if (base_view != LUA_NOREF) {
+    PushRef(state, base_view);
+    CopyFields(state, lua_gettop(state), at);
+    lua_pop(state, 1);
+  }
+  PushRef(state, own);
+  CopyFields(state, lua_gettop(state), at);
+  lua_pop(state, 2);
+}
+
+// After a class's properties or its base changed: the views of it and of every class that
+// sees its properties, in that order.
+void RebuildProperties(lua_State* state, ClassInfo* info) {
+  const ClassInfo* base = info->property_base;
+  RebuildView(state, info->getters_ref, info->own_getters_ref,
+              base != nullptr ? base->getters_ref : LUA_NOREF);
+  RebuildView(state, info->setters_ref, info->own_setters_ref,
+              base != nullptr ? base->setters_ref : LUA_NOREF);
+  for (ClassInfo* heir : info->property_heirs) RebuildProperties(state, heir);
 }
 
 // "file:line: " of the innermost script line on the stack. A property is read or written
@@ -173,9 +220,8 @@ Box* ToBox(lua_State* state, int index) {
   void* data = lua_touserdata(state, index);
   if (data == nullptr || lua_islightuserdata(state, index)) return nullptr;
   if (!lua_getmetatable(state, index)) return nullptr;
-  lua_pushlightuserdata(state, const_cast<char*>(&kBoxMarker));
-  lua_rawget(state, -2);
-  const bool ours = lua_toboolean(state, -1) != 0;
+  lua_rawgeti(state, -1, kBoxMarkerIndex);
+  const bool ours = lua_touserdata(state, -1) == &kBoxMarker;
   lua_pop(state, 2);
   if (!ours) return nullptr;
   auto* box = static_cast<Box*>(data);
@@ -296,11 +342,14 @@ ClassBuilderBase::ClassBuilderBase(lua_State* state, const char* name, const std
   info_->getters_ref = luaL_ref(state, LUA_REGISTRYINDEX);
   lua_newtable(state);
   info_->setters_ref = luaL_ref(state, LUA_REGISTRYINDEX);
+  lua_newtable(state);
+  info_->own_getters_ref = luaL_ref(state, LUA_REGISTRYINDEX);
+  lua_newtable(state);
+  info_->own_setters_ref = luaL_ref(state, LUA_REGISTRYINDEX);
 
-  lua_newtable(state);  // the instances' metatable
+  lua_createtable(state, 1, 0);  // the instances' metatable
   lua_pushlightuserdata(state, const_cast<char*>(&kBoxMarker));
-  lua_pushboolean(state, 1);
-  lua_rawset(state, -3);
+  lua_rawseti(state, -2, kBoxMarkerIndex);
   PushRef(state, info_->getters_ref);
   PushRef(state, info_->table_ref);
   lua_pushcclosure(state, &InstanceIndex, 2);
@@ -322,7 +371,7 @@ ClassBuilderBase::ClassBuilderBase(lua_State* state, const char* name, const std
 ClassBuilderBase::~ClassBuilderBase() { lua_settop(state_, top_); }
 
 void ClassBuilderBase::AddBase(const std::type_info& base, void* (*cast)(void*)) {
-  const ClassInfo* base_info = FindClass(state_, base);
+  ClassInfo* base_info = const_cast<ClassInfo*>(FindClass(state_, base));
   if (base_info == nullptr) {
     Log("lua_binding::ClassBuilder 基底クラスが登録されていません。(%s)\n", info_->name.c_str());
     return;
@@ -336,11 +385,15 @@ void ClassBuilderBase::AddBase(const std::type_info& base, void* (*cast)(void*))
     HideMetatable(state_, info_->name);
     lua_pop(state_, 1);
   }
-  PushRef(state_, info_->getters_ref);
-  InheritFrom(state_, base_info->getters_ref);
-  PushRef(state_, info_->setters_ref);
-  InheritFrom(state_, base_info->setters_ref);
-  lua_pop(state_, 3);
+  lua_pop(state_, 1);
+  if (base_info == info_) return;
+  if (ClassInfo* before = info_->property_base) {
+    auto& heirs = before->property_heirs;
+    heirs.erase(std::remove(heirs.begin(), heirs.end(), info_), heirs.end());
+  }
+  info_->property_base = base_info;
+  base_info->property_heirs.push_back(info_);
+  RebuildProperties(state_, info_);
 }
 
 void ClassBuilderBase::PushClosure(const char* member, const char* separator, lua_CFunction thunk) {
@@ -368,15 +421,17 @@ void ClassBuilderBase::AddProperty(const char* name, lua_CFunction getter, lua_C
         setter == nullptr ? Recorder::Kind::kReadOnlyProperty : Recorder::Kind::kProperty, name,
         describe);
   }
-  PushRef(state_, info_->getters_ref);
+  PushRef(state_, info_->own_getters_ref);
   PushClosure(name, ".", getter);
   lua_setfield(state_, -2, name);
   lua_pop(state_, 1);
-  if (setter == nullptr) return;
-  PushRef(state_, info_->setters_ref);
-  PushClosure(name, ".", setter);
-  lua_setfield(state_, -2, name);
-  lua_pop(state_, 1);
+  if (setter != nullptr) {
+    PushRef(state_, info_->own_setters_ref);
+    PushClosure(name, ".", setter);
+    lua_setfield(state_, -2, name);
+    lua_pop(state_, 1);
+  }
+  RebuildProperties(state_, info_);
 }
 
 void ClassBuilderBase::AddConstant(const char* name, int value) {

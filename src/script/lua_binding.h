@@ -74,11 +74,18 @@ struct ClassInfo {
   const std::type_info* type = nullptr;
   std::vector<Base> bases;
   // References into the registry: the instances' metatable, the class table (methods and
-  // constants) and the tables of property getters and setters.
+  // constants) and the tables of property getters and setters an instance sees (the class's
+  // own over its base's, kept whole so that a lookup is one step), beside the class's own.
   int metatable_ref = LUA_NOREF;
   int table_ref = LUA_NOREF;
   int getters_ref = LUA_NOREF;
   int setters_ref = LUA_NOREF;
+  int own_getters_ref = LUA_NOREF;
+  int own_setters_ref = LUA_NOREF;
+  // The base whose properties the instances see (the last one given), and the classes that
+  // see this one's.
+  ClassInfo* property_base = nullptr;
+  std::vector<ClassInfo*> property_heirs;
 
   // `object` (of this class) as a pointer to `target`, or null when `target` is no base.
   void* CastTo(const std::type_info& target, void* object) const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <utility>
 
@@ -20,6 +21,9 @@ constexpr double kBoxMargin = 1e-6;
 // or more across is compared with every character instead.
 constexpr double kCellSize = 64.0;
 constexpr double kWideSpan = 8.0;
+// The grid's keys are put in order by counting them per cell and kind while the cells they
+// span number at most this many (or four per key); beyond, they are sorted.
+constexpr uint64_t kMaxCountedBuckets = 1 << 16;
 // How a cell and an entry are packed into one sort key: cell x, cell y, the entry's kind, entry
 // index. Within a cell the kinds come apart, so kinds that never meet (the crowds of shots
 // above all) are never paired.
@@ -278,6 +282,8 @@ void CharacterManager::TakeSnapshot() {
 void CharacterManager::FindPairHits() {
   hits_.clear();
   cells_.clear();
+  cell_min_x_ = cell_min_y_ = std::numeric_limits<int>::max();
+  cell_max_x_ = cell_max_y_ = std::numeric_limits<int>::min();
   wide_.clear();
   candidate_pairs_ = 0;
   bounds_.resize(entries_.size());
@@ -289,7 +295,7 @@ void CharacterManager::FindPairHits() {
                   entry.max_y,        entry.cell_x,     entry.cell_y,
                   entry.record.group, entry.attributes, entry.tests_pairs};
   }
-  std::sort(cells_.begin(), cells_.end());
+  SortCells();
   for (size_t run = 0; run < cells_.size();) {
     const uint64_t cell = cells_[run] >> kCellShift;
     // Where each kind's entries start in this cell, and where the cell ends.
@@ -331,6 +337,39 @@ void CharacterManager::FindPairHits() {
   });
 }
 
+// The keys are pushed entry by entry in registry order, so within one cell and kind they
+// already stand in order of their entries: counting the keys of each cell and kind and laying
+// them out in the order they came gives exactly the sorted keys, in a pass or two over them
+// instead of a sort. The cells are counted over the box the keys span; keys spread too
+// sparsely over it for that to pay are sorted.
+void CharacterManager::SortCells() {
+  if (cells_.size() < 2) return;
+  const uint64_t min_x = cell_min_x_ + kCellOffset, min_y = cell_min_y_ + kCellOffset;
+  const uint64_t rows = static_cast<uint64_t>(cell_max_y_ - cell_min_y_) + 1;
+  const uint64_t buckets =
+      (static_cast<uint64_t>(cell_max_x_ - cell_min_x_) + 1) * rows * kKindCount;
+  if (buckets > std::max<uint64_t>(kMaxCountedBuckets, 4 * cells_.size())) {
+    std::sort(cells_.begin(), cells_.end());
+    return;
+  }
+  cell_counts_.assign(buckets + 1, 0);
+  cell_buckets_.resize(cells_.size());
+  uint32_t* counts = cell_counts_.data();
+  for (size_t k = 0; k < cells_.size(); ++k) {
+    const uint64_t key = cells_[k];
+    const uint64_t cell = key >> kCellShift;
+    const uint64_t place = ((cell >> kCellBits) - min_x) * rows + ((cell & kCellMask) - min_y);
+    const auto bucket =
+        static_cast<uint32_t>(place * kKindCount + ((key >> kIndexBits) & kKindMask));
+    cell_buckets_[k] = bucket;
+    ++counts[bucket + 1];
+  }
+  for (size_t b = 1; b <= buckets; ++b) counts[b] += counts[b - 1];
+  sorted_cells_.resize(cells_.size());
+  for (size_t k = 0; k < cells_.size(); ++k) sorted_cells_[counts[cell_buckets_[k]]++] = cells_[k];
+  cells_.swap(sorted_cells_);
+}
+
 bool CharacterManager::AddToCells(int index) {
   Entry& entry = entries_[index];
   const double x0 = std::floor((entry.min_x - kBoxMargin) / kCellSize);
@@ -343,6 +382,10 @@ bool CharacterManager::AddToCells(int index) {
   }
   entry.cell_x = static_cast<int>(x0);
   entry.cell_y = static_cast<int>(y0);
+  cell_min_x_ = std::min(cell_min_x_, entry.cell_x);
+  cell_min_y_ = std::min(cell_min_y_, entry.cell_y);
+  cell_max_x_ = std::max(cell_max_x_, static_cast<int>(x1));
+  cell_max_y_ = std::max(cell_max_y_, static_cast<int>(y1));
   const auto kind = static_cast<uint64_t>(entry.record.kind);
   for (int x = entry.cell_x; x <= static_cast<int>(x1); ++x) {
     for (int y = entry.cell_y; y <= static_cast<int>(y1); ++y) {
@@ -407,11 +450,10 @@ void CharacterManager::CompareAreas(int first, int second) {
 
 // How many pairs the pass compares: for every A, the characters after it that may be hit, of a
 // kind the table allows and of another group. Counted by kind and group, walking backwards.
-void CharacterManager::CountTestedPairs() {
-  tested_pairs_ = 0;
+long long CharacterManager::CountTestedPairs() const {
+  long long tested_pairs = 0;
   std::array<long long, kKindCount> by_kind{};
-  auto& by_group = group_counts_;
-  by_group.clear();
+  std::vector<std::pair<int, std::array<long long, kKindCount>>> by_group;
   const auto group_counts = [&by_group](int group) -> std::array<long long, kKindCount>& {
     for (auto& [g, counts] : by_group) {
       if (g == group) return counts;
@@ -425,7 +467,7 @@ void CharacterManager::CountTestedPairs() {
     if (entry.tests_pairs) {
       const auto& same_group = group_counts(entry.record.group);
       for (int k = 0; k < kKindCount; ++k) {
-        if (table_[kind][k]) tested_pairs_ += by_kind[k] - same_group[k];
+        if (table_[kind][k]) tested_pairs += by_kind[k] - same_group[k];
       }
     }
     if (entry.can_be_hit) {
@@ -433,6 +475,7 @@ void CharacterManager::CountTestedPairs() {
       ++group_counts(entry.record.group)[kind];
     }
   }
+  return tested_pairs;
 }
 
 void CharacterManager::ApplyGroundTest(const Entry& entry) {
@@ -486,7 +529,6 @@ void CharacterManager::ApplyLasers(const Entry& entry) {
 void CharacterManager::CollisionPass() {
   TakeSnapshot();
   FindPairHits();
-  CountTestedPairs();
 
   laser_shapes_.clear();
   LaserManager& lasers = lasers_ != nullptr ? *lasers_ : LaserManager::GetInstance();

@@ -64,7 +64,7 @@ class CharacterManager {
   // does not have.
   bool CanCollide(int kind1, int kind2) const;
   // Pairs of characters whose areas the last pass compared.
-  long long tested_pairs() const { return tested_pairs_; }
+  long long tested_pairs() const { return CountTestedPairs(); }
   // Of those, the pairs whose boxes were near enough for the areas to be compared one by one,
   // and the pairs that touched.
   long long candidate_pairs() const { return candidate_pairs_; }
@@ -118,9 +118,12 @@ class CharacterManager {
   bool AddToCells(int index);
   void TestCellPairs(const std::array<size_t, kKindCount + 1>& starts, int kind1, int kind2,
                      int cell_x, int cell_y);
+  // Puts the grid keys in order, as sorting them would.
+  void SortCells();
   void TestCandidate(int first, int second);
   void CompareAreas(int first, int second);
-  void CountTestedPairs();
+  // Counted from the last pass's snapshot when asked for: the game itself never asks.
+  long long CountTestedPairs() const;
   void ApplyGroundTest(const Entry& entry);
   void ApplyLasers(const Entry& entry);
 
@@ -132,15 +135,17 @@ class CharacterManager {
   std::unordered_set<int> pending_ids_;
   std::vector<int> removals_;
   std::array<std::array<bool, kKindCount>, kKindCount> table_{};
-  long long tested_pairs_ = 0;
   LaserManager* lasers_ = nullptr;
 
   // Kept between passes so that a pass allocates nothing once the game has warmed up.
   std::vector<Entry> entries_;
   std::vector<Bounds> bounds_;
-  std::vector<uint64_t> cells_;  // grid cell and entry index, packed so they sort together
-  std::vector<int> wide_;        // entries compared with everyone
-  std::vector<std::pair<int, std::array<long long, kKindCount>>> group_counts_;
+  std::vector<uint64_t> cells_;         // grid cell and entry index, packed to sort together
+  std::vector<uint64_t> sorted_cells_;  // where SortCells puts them in order
+  std::vector<uint32_t> cell_counts_;   // SortCells' buckets
+  std::vector<uint32_t> cell_buckets_;  // each key's bucket
+  int cell_min_x_ = 0, cell_max_x_ = 0, cell_min_y_ = 0, cell_max_y_ = 0;  // the keys' span
+  std::vector<int> wide_;  // entries compared with everyone
   long long candidate_pairs_ = 0;
   std::vector<PairHit> hits_;
   std::vector<LaserShape> laser_shapes_;

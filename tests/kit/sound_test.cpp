@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kit/window.h"
@@ -141,6 +143,44 @@ TEST_F(KitSound, MusicStoppedAndFreedAtOnceAndSwitchedTwice) {
   EXPECT_EQ(kit::sound::Free(first), 0) << "freeing right after a stop waits for the fade";
   EXPECT_EQ(kit::sound::Play(second, false), 0);
   EXPECT_EQ(kit::sound::IsPlaying(second), 1);
+}
+
+TEST_F(KitSound, FreeingFadingMusicLetsTheFadeRunAndReleasesItLater) {
+  kit::sound::SetStorage(kit::sound::kStreamed);
+  const kit::Handle first = Load(MakeToneWav(22050, 500));
+  const kit::Handle second = Load(MakeToneWav(22050, 500, 660.0));
+  ASSERT_GE(first, 0);
+  ASSERT_GE(second, 0);
+  kit::test::FreezeMixer(true);
+  kit::sound::Play(first, true);
+  kit::sound::Stop(first);
+  EXPECT_EQ(kit::sound::Free(first), 0);
+  EXPECT_EQ(kit::test::FreedMusicFading(), 1) << "kept for its fade, not cut";
+  EXPECT_EQ(kit::sound::Play(second, true), 0);
+  EXPECT_EQ(kit::sound::IsPlaying(second), 1) << "waits behind the fade";
+  EXPECT_EQ(kit::sound::Free(second), 0);
+  EXPECT_EQ(kit::test::FreedMusicFading(), 1) << "a piece that never sounded goes at once";
+  kit::test::FreezeMixer(false);
+  // Once the audio thread has run the fade out, the next call into the sound releases it.
+  const kit::Handle tone = Load(MakeToneWav(8000, 50));
+  for (int i = 0; i < 500 && kit::test::FreedMusicFading() > 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    kit::sound::Play(tone, false);
+  }
+  EXPECT_EQ(kit::test::FreedMusicFading(), 0);
+}
+
+TEST_F(KitSound, FreeAllReleasesMusicStillFading) {
+  kit::sound::SetStorage(kit::sound::kStreamed);
+  const kit::Handle music = Load(MakeToneWav(22050, 500));
+  ASSERT_GE(music, 0);
+  kit::test::FreezeMixer(true);
+  kit::sound::Play(music, true);
+  kit::sound::Free(music);
+  EXPECT_EQ(kit::test::FreedMusicFading(), 1);
+  kit::sound::FreeAll();
+  EXPECT_EQ(kit::test::FreedMusicFading(), 0);
+  kit::test::FreezeMixer(false);
 }
 
 // Mixer arithmetic: a block of 16-bit stereo frames of one constant value.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <lauxlib.h>
+#include <lualib.h>
 
 #include <memory>
 #include <string>
@@ -99,6 +100,51 @@ TEST_F(ScriptState, PrintingKeepsThePercentSign) {
   logging::Capture log;
   EXPECT_EQ(Run("GameSystem.PrintToConsole('100% sure %d\\n')"), "");
   EXPECT_TRUE(log.Contains("100% sure %d\n"));
+}
+
+struct Shape {
+  double size = 1;
+  int Sides() const { return 0; }
+  int Kind() const { return 1; }
+};
+struct Square : Shape {
+  double colour = 2;
+  int Sides() const { return 4; }
+};
+
+// Instances see their class's properties over their base's, whichever was registered first:
+// a base property added after the class that inherits it still reaches its instances.
+TEST(ClassProperties, OwnOverTheBasesWhateverTheOrderOfRegistration) {
+  lua_State* state = luaL_newstate();
+  luaL_openlibs(state);
+  {
+    lua_binding::ClassBuilder<Shape> shape(state, "Shape");
+    shape.Field<double, &Shape::size>("size").ReadOnly<&Shape::Sides>("sides");
+    lua_binding::ClassBuilder<Square>(state, "Square")
+        .Base<Shape>()
+        .Field<double, &Square::colour>("colour")
+        .ReadOnly<&Square::Sides>("sides");
+    shape.ReadOnly<&Shape::Kind>("kind");
+  }
+  Square square;
+  lua_binding::PushBorrowed(state, &square);
+  lua_setglobal(state, "square");
+  const std::string code = R"(
+    assert(square.size == 1 and square.colour == 2)
+    assert(square.sides == 4, "the class's own getter")
+    assert(square.kind == 1, "a base property registered later")
+    square.size = 5
+    square.colour = 6
+    local ok, message = pcall(function() square.sides = 3 end)
+    assert(not ok and message:find("Square.sides is read only", 1, true), message)
+    ok, message = pcall(function() square.corners = 3 end)
+    assert(not ok and message:find("Square has no property \"corners\"", 1, true), message)
+  )";
+  ASSERT_EQ(luaL_loadbuffer(state, code.data(), code.size(), "case.lua"), 0);
+  EXPECT_EQ(lua_pcall(state, 0, 0, 0), 0) << lua_tostring(state, -1);
+  EXPECT_EQ(square.size, 5);
+  EXPECT_EQ(square.colour, 6);
+  lua_close(state);
 }
 
 }  // namespace

@@ -173,17 +173,20 @@ void ExpectSameReports(const std::vector<HitReport>& got, const std::vector<HitR
 
 TEST_F(Collision, CrowdedScenesGiveExactlyThePairByPairResults) {
   // A crowd on a short arc of the rim, a larger one spread over the whole rim and high above
-  // it, and crowds with characters whose areas span the planet.
+  // it, crowds with characters whose areas span the planet, and one with stragglers far out
+  // on every side, whose grid is mostly empty.
   struct Shape {
     int count;
     double t_span;
     double r_high;
     int giant_every;  // 0: no giants
+    int far_every;    // 0: nobody far out
   };
-  const Shape shapes[] = {{120, 40, 240, 0}, {400, 360, 420, 0}, {150, 90, 300, 29}};
+  const Shape shapes[] = {
+      {120, 40, 240, 0, 0}, {400, 360, 420, 0, 0}, {150, 90, 300, 29, 0}, {300, 90, 300, 0, 13}};
   const std::vector<std::string> sets = {"Body", "Claws", "Fighter", "Rock", "Spike", "Ghost"};
-  for (unsigned seed = 1; seed <= 9; ++seed) {
-    const Shape& shape = shapes[(seed - 1) % std::size(shapes)];
+  for (unsigned seed = 1; seed <= 11; ++seed) {
+    const Shape& shape = shapes[seed <= 9 ? (seed - 1) % 3 : 3];
     std::mt19937 random(seed);
     auto& manager = CharacterManager::GetInstance();
     manager.Reset();
@@ -198,6 +201,7 @@ TEST_F(Collision, CrowdedScenesGiveExactlyThePairByPairResults) {
       const double t = std::uniform_real_distribution<double>(0, shape.t_span)(random);
       double r = std::uniform_real_distribution<double>(190, shape.r_high)(random);
       if (i % 17 == 5) r = 800.5;
+      if (shape.far_every != 0 && i % shape.far_every == 2) r = 9000 + 40 * (i % 3);
       auto probe = Make(kind, group, set, t, r);
       probe->rotation = std::uniform_real_distribution<double>(0, 360)(random);
       probe->SetReverse(i % 3 == 0);
