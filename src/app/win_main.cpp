@@ -15,6 +15,7 @@
 #include "app/user_paths.h"
 #include "base/cheat_detected.h"
 #include "base/log.h"
+#include "base/texts.h"
 #include "kit/draw.h"
 #include "kit/kit.h"
 #include "kit/screen.h"
@@ -26,9 +27,6 @@
 #include "scene/scene_manager.h"
 
 namespace {
-
-constexpr const char* kErrorCaption = "エラー";
-constexpr const char* kErrorText = "エラーが発生しました。アプリケーションを終了します。";
 
 void KitDiagnostic(const char* line) { Log("%s\n", line); }
 
@@ -101,16 +99,18 @@ std::pair<int, int> ReportFrameException() {
     throw;
   } catch (const cheat_detected& e) {
     Log("不正が検出されました。: %s\n", e.what());
-    kit::sys::MessageBox(owner, "チートはダメダメ", kErrorCaption, kit::sys::kIconInfo,
-                         kit::sys::kOk);
+    kit::sys::MessageBox(owner, Text(TextKey::kTamperText), Text(TextKey::kErrorCaption),
+                         kit::sys::kIconInfo, kit::sys::kOk);
     return {InitFuncs::kEndTamper, kExitTamper};
   } catch (const std::exception& e) {
     Log("予期せぬ例外が発生しました。: %s\n", e.what());
-    kit::sys::MessageBox(owner, kErrorText, kErrorCaption, kit::sys::kIconError, kit::sys::kOk);
+    kit::sys::MessageBox(owner, Text(TextKey::kErrorText), Text(TextKey::kErrorCaption),
+                         kit::sys::kIconError, kit::sys::kOk);
     return {kEndError, kExitError};
   } catch (...) {
     Log("原因不明の例外が発生しました\n");
-    kit::sys::MessageBox(owner, kErrorText, kErrorCaption, kit::sys::kIconError, kit::sys::kOk);
+    kit::sys::MessageBox(owner, Text(TextKey::kErrorText), Text(TextKey::kErrorCaption),
+                         kit::sys::kIconError, kit::sys::kOk);
     return {kEndError, kExitUnknownException};
   }
 }
@@ -165,9 +165,8 @@ int WinMain(const RunOptions& options) {
   }
   if (code != InitFuncs::kStartOk) {
     Log("初期化に失敗しました。(%d)\n", code);
-    kit::sys::MessageBox(kit::win::MainWindow(),
-                         "初期化に失敗しました。アプリケーションを終了します。", "初期化エラー",
-                         kit::sys::kIconError, kit::sys::kOk);
+    kit::sys::MessageBox(kit::win::MainWindow(), Text(TextKey::kStartFailedText),
+                         Text(TextKey::kStartFailedCaption), kit::sys::kIconError, kit::sys::kOk);
     InitFuncs::Finalize(InitFuncs::kEndNormal);
     kit::win::Stop();
     return kExitError;

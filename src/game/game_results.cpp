@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/texts.h"
 #include "game/back_ground.h"
 #include "game/game.h"
 #include "game/key_prompt.h"
@@ -242,21 +243,21 @@ int Game::WaveScoreCounting() {
   long long s = wave.GetWaveScore();
   struct Bonus {
     int from;
-    const char* format;
+    TextKey format;
     int count;
     const char* label;
     double factor;
     int row;
   };
   const Bonus bonuses[] = {
-      {kDamageRowAt, "Recieved Damage %d", wave.GetWaveDamage(), " Score *2", 2.0, 1},
-      {kExplodedRowAt, "Exploded Enemy %d", wave.GetWaveExploded(), " Score *1.2", 1.2, 2},
-      {kCloneRowAt, "Maked Clone %d", wave.GetWaveClones(), " Score *1.5", 1.5, 3},
+      {kDamageRowAt, TextKey::kCountDamage, wave.GetWaveDamage(), " Score *2", 2.0, 1},
+      {kExplodedRowAt, TextKey::kCountExploded, wave.GetWaveExploded(), " Score *1.2", 1.2, 2},
+      {kCloneRowAt, TextKey::kCountClones, wave.GetWaveClones(), " Score *1.5", 1.5, 3},
   };
   for (const Bonus& bonus : bonuses) {
     if (c < bonus.from) continue;
     if (c == bonus.from) sounds_->PlaySound("ScoreDraw");
-    const std::string text = Format(bonus.format, bonus.count);
+    const std::string text = FormatText(bonus.format, bonus.count);
     const int x = CentredX(text, font_);
     const int y = kScoreRowY + kRowHeight * bonus.row;
     kit::font::Draw(x, y, text.c_str(), kWhite, font_);
@@ -321,7 +322,7 @@ int Game::ClearResult() {
         score_ = score_.Get() * 2;
         host_->CountNoContinueClear();
       }
-      DrawCentred("No continue clear!!! Score*2", 232, kWhite);
+      DrawCentred(Text(TextKey::kNoContinueClear), 232, kWhite);
       DrawCentred(Format("Final Score %lld", score_.Get()), 264, kWhite);
     } else {
       DrawCentred(Format("Final Score %lld", score_.Get()), 232, kWhite);
@@ -340,9 +341,9 @@ int Game::ClearResult() {
     }
   } else if (c <= kCreditsUntil) {
     DrawCentred("Thank you for playing!!", 100, kWhite);
-    DrawCentred("--Material provided--", 196, kWhite);
+    DrawCentred(Text(TextKey::kCreditsTitle), 196, kWhite);
     DrawCentredWith(kMusicCredit, 228, kWhite, credit_font_);
-    DrawCentred("SoundEffect", 292, kWhite);
+    DrawCentred(Text(TextKey::kSoundCreditsTitle), 292, kWhite);
     for (int i = 0; i < 5; ++i) {
       DrawCentredWith(kSoundCredits[i], 324 + kRowHeight * i, kWhite, credit_font_);
     }

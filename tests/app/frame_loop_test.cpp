@@ -8,6 +8,7 @@
 #include "app/scenes/screen_manager.h"
 #include "app/win_main.h"
 #include "base/cheat_detected.h"
+#include "base/language.h"
 #include "base/log.h"
 #include "kit/draw.h"
 #include "kit/screen.h"
@@ -95,6 +96,20 @@ TEST_F(FrameLoopTest, EachKindOfEscapingExceptionHasItsExitCode) {
     EXPECT_LT(log_.Text().find(c.log_line), box_at) << "logged first, then the box";
   }
   kit::SetDiagnosticSink(nullptr);
+}
+
+// The player reads the box in the chosen language; the log keeps its own words.
+TEST_F(FrameLoopTest, InEnglishTheBoxIsEnglishAndTheLogLineIsNot) {
+  SetCurrentLanguage(Language::kEnglish);
+  kit::SetDiagnosticSink([](const char* line) { Log("%s\n", line); });
+  kit::win::Start();
+  EXPECT_EQ(Run([] { throw std::out_of_range("too far"); }), -1);
+  EXPECT_TRUE(log_.Contains("予期せぬ例外が発生しました。: too far\n")) << log_.Text();
+  EXPECT_TRUE(
+      log_.Contains("[message box] Error: Something went wrong. The game will now close. -> OK\n"))
+      << log_.Text();
+  kit::SetDiagnosticSink(nullptr);
+  SetCurrentLanguage(Language::kJapanese);
 }
 
 TEST_F(FrameLoopTest, ClosingTheWindowEndsNormally) {

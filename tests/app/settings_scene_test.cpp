@@ -80,7 +80,7 @@ TEST_F(SettingsSceneTest, PagesTurnOnTheirRowAndAOrEscapeGoBackToTheTitleMenu) {
   EXPECT_EQ(settings_->page(), SettingsScene::kController);
   Press({kLeft});
   Press({kLeft});
-  EXPECT_EQ(settings_->page(), SettingsScene::kAccessibility) << "the pages wrap round";
+  EXPECT_EQ(settings_->page(), SettingsScene::kLanguage) << "the pages wrap round";
   Press({kC});
   EXPECT_EQ(settings_->page(), SettingsScene::kKeyboard) << "C on the pages row turns on";
   EXPECT_EQ(Played("Select"), 4);
@@ -234,6 +234,33 @@ TEST_F(SettingsSceneTest, EveryValueStepsIsAppliedAtOnceAndWritten) {
   EXPECT_TRUE(FileHas("[Accessibility]\nScreenShake = 90\nFlashes = Reduced\nGlow = Off"))
       << File();
   EXPECT_EQ(settings_->Lines().at(3).value, "なし");
+}
+
+// The screen itself turns to the new language on the step that chose it.
+TEST_F(SettingsSceneTest, TheLanguageRowSwitchesEveryTextAtOnceAndIsWritten) {
+  ToPage(SettingsScene::kLanguage);
+  ToRow(1);
+  using Lines = std::vector<std::pair<std::string, std::string>>;
+  const auto shown = [this] {
+    Lines lines;
+    for (const auto& line : settings_->Lines()) lines.emplace_back(line.label, line.value);
+    return lines;
+  };
+  EXPECT_EQ(shown(), (Lines{{"ページ", "言語"}, {"言語", "日本語"}}));
+  kit::test::ClearSoundLog();
+  Press({kRight});
+  EXPECT_EQ(CurrentLanguage(), Language::kEnglish);
+  EXPECT_EQ(AppliedComfortSettings().language, Language::kEnglish);
+  EXPECT_EQ(shown(), (Lines{{"Page", "Language"}, {"Language", "English"}}));
+  EXPECT_TRUE(FileHas("[General]\nLanguage = en")) << File();
+  Press({kRight});
+  EXPECT_EQ(CurrentLanguage(), Language::kJapanese) << "the choices wrap round";
+  Press({kC});
+  EXPECT_EQ(CurrentLanguage(), Language::kEnglish) << "C steps as Right does";
+  Press({kLeft});
+  EXPECT_EQ(CurrentLanguage(), Language::kJapanese);
+  EXPECT_TRUE(FileHas("[General]\nLanguage = ja")) << File();
+  EXPECT_EQ(Played("Select"), 4) << "each step is heard";
 }
 
 TEST_F(SettingsSceneTest, AValueTheGameCannotUseIsRefusedAsWhenReadFromTheFile) {

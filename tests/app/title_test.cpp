@@ -1,7 +1,10 @@
 #include "app/scenes/title.h"
 
+#include <filesystem>
+
 #include "app/save/game_play_informations.h"
 #include "app/scenes/menu_items.h"
+#include "base/language.h"
 #include "game/back_ground.h"
 #include "kit/system.h"
 #include "title_fixture.h"
@@ -206,6 +209,14 @@ TEST_F(TitleTest, TheReplayAndPracticeRowsOpenTheirScenesAfterTheOriginalRows) {
   }
 }
 
+TEST_F(TitleTest, TheMenuIsWrittenInTheLanguageChosenWhenTheTitleOpens) {
+  SetCurrentLanguage(Language::kEnglish);
+  Start();
+  EXPECT_EQ(title_->menu().items,
+            (std::vector<std::string>{"Start", "Manual", "Play Records", "Quit", "Version",
+                                      "Settings", "Replays", "Practice"}));
+}
+
 TEST_F(TitleTest, ComingBackFromThePlayRecordsOpensTheMenuOnTheRowLeft) {
   const struct {
     bool has_state;
@@ -334,6 +345,28 @@ TEST_F(TitleManualTest, AMissingManualIsReportedInAnErrorBox) {
   EXPECT_TRUE(kit::test::OpenedDocs().empty());
   EXPECT_EQ(Played("Cancel"), 1);
   EXPECT_EQ(Played("Define"), 0);
+}
+
+// In English the question is English and the English manual opens; a copy of the game without
+// one opens the first manual rather than failing.
+TEST_F(TitleManualTest, InEnglishTheEnglishManualOpensWhereThereIsOne) {
+  SetCurrentLanguage(Language::kEnglish);
+  dir_.Write("manual/index.html", "<html></html>");
+  dir_.Write("manual/en/index.html", "<html></html>");
+  for (const char* expected : {"manual/en/index.html", "manual/index.html"}) {
+    SCOPED_TRACE(expected);
+    kit::test::ClearOpenedDocs();
+    log_.Clear();
+    kit::test::SetBoxAnswer(kit::sys::kAnswerOk);
+    Press({kC});
+    EXPECT_TRUE(log_.Contains("Manual: The manual will open in your web browser. -> OK"))
+        << log_.Text();
+    ASSERT_EQ(kit::test::OpenedDocs().size(), 1u);
+    EXPECT_EQ(kit::test::OpenedDocs()[0], (dir_.path() / expected).string());
+    std::filesystem::remove(dir_.path() / "manual" / "en" / "index.html");
+  }
+  EXPECT_TRUE(
+      log_.Contains("Title::Update manual/en/index.htmlがないため、manual/index.htmlを開きます。"));
 }
 
 TEST(MenuItems, AddItemInsertsBeforeAnExistingRowElseAppends) {

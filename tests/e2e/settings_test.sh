@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The settings screen driven by a replay through the real program: from the title's settings
 # row into every page, a key captured for the jump, the shot's key taken over by a swap, a capture
-# cancelled with Escape, the volumes, the scaling, vsync and the calmer picture stepped, and back
-# to the title on its settings row. velmora.ini must hold every change with its notes and its
+# cancelled with Escape, the volumes, the scaling, vsync and the calmer picture stepped, the
+# language turned to English, and back to the title on its settings row. velmora.ini must hold every change with its notes and its
 # other lines as they were, and the recording must verify when played back in a fresh folder.
 # VELMORA_SETTINGS_SHOTS=DIR keeps the pictures of every page.
 # Usage: settings_test.sh PATH/TO/velmora REPOSITORY_ROOT
@@ -70,6 +70,13 @@ press $right               # flashes reduced
 press $down
 press $right               # glow 50
 shot accessibility
+press $up
+press $up
+press $up
+press $right               # the language page
+press $down
+press $right               # English: this screen and every other one at once
+shot language
 press $back $key_a         # back to the title, on the settings row
 emit 40 0
 shot title
@@ -84,7 +91,7 @@ log="$work/first/game_log.txt"
 [ "$(count_log "$log" "シーンを切り替えました:Settings")" -eq 1 ] || fail "the settings did not open"
 [ "$(count_log "$log" "シーンを切り替えました:Title")" -eq 2 ] || fail "the title did not come back"
 expect_clean_log "$log" "エラー\|失敗\|不正" "errors in the log"
-for name in keyboard capture swapped controller sound display accessibility title; do
+for name in keyboard capture swapped controller sound display accessibility language title; do
   [ -s "$work/first/$name.png" ] || fail "no screenshot $name.png"
 done
 grep -q '^check [0-9]* settings_page ' "$work/settings.rep" || fail "no check values of the settings"
@@ -92,10 +99,11 @@ grep -q '^check [0-9]* settings_page ' "$work/settings.rep" || fail "no check va
 # Every change is in the file; the lines that did not change are all there, in their order.
 ini="$work/first/velmora.ini"
 for line in "Jump = A" "Shot = K" "MusicVolume = 90" "EffectVolume = 95" "Scaling = Smooth" \
-  "VSync = 0" "[Accessibility]" "ScreenShake = 90" "Flashes = Reduced" "Glow = 50"; do
+  "VSync = 0" "[Accessibility]" "ScreenShake = 90" "Flashes = Reduced" "Glow = 50" \
+  "Language = en"; do
   grep -qxF "$line" "$ini" || fail "velmora.ini lacks \"$line\""
 done
-changed='^\(Jump\|Shot\|MusicVolume\|EffectVolume\|Scaling\|VSync\|ScreenShake\|Flashes\|Glow\) =\|^\[Accessibility\]$\|^$'
+changed='^\(Jump\|Shot\|MusicVolume\|EffectVolume\|Scaling\|VSync\|ScreenShake\|Flashes\|Glow\|Language\) =\|^\[Accessibility\]$\|^$'
 diff <(grep -v "$changed" "$root/velmora.ini") <(grep -v "$changed" "$ini") >/dev/null ||
   fail "other lines of velmora.ini changed: $(diff <(grep -v "$changed" "$root/velmora.ini") \
     <(grep -v "$changed" "$ini") | head -5)"

@@ -7,6 +7,7 @@
 #include "app/scenes/screen_manager.h"
 #include "app/scenes/taped_game.h"
 #include "base/log.h"
+#include "base/texts.h"
 #include "game/back_ground.h"
 #include "kit/font.h"
 #include "resources/init_datas.h"
@@ -114,13 +115,12 @@ void PracticeSetup::Start() {
 
 std::vector<std::string> PracticeSetup::Lines() const {
   if (most_wave_ == 0) {
-    return {"練習", "", "まだ練習できるウェーブがありません。",
-            "ゲームで進んだウェーブから練習できます。"};
+    return {Text(TextKey::kPracticeTitle), "", Text(TextKey::kPracticeNothing),
+            Text(TextKey::kPracticeHow)};
   }
-  return {
-      "練習 (統計・ハイスコア・スコア表には数えません)", "",
-      "ウェーブ : < " + std::to_string(wave_) + " >   (1〜" + std::to_string(most_wave_) + ")",
-      "レベル   : < " + std::to_string(level_) + " >   (1〜" + std::to_string(most_level_) + ")"};
+  return {Text(TextKey::kPracticeHeading), "",
+          FormatText(TextKey::kPracticeWave, wave_, most_wave_),
+          FormatText(TextKey::kPracticeLevel, level_, most_level_)};
 }
 
 void PracticeSetup::Draw() {
@@ -136,7 +136,6 @@ void PracticeSetup::Draw() {
     kit::font::Draw(kLeft + 4, y, lines[i].c_str(), chosen ? kYellow : kWhite, font);
   }
   kit::font::Draw(kLeft, height - kRowPitch - 4,
-                  most_wave_ > 0 ? "↑↓:選ぶ  ←→:変える  C:はじめる  Aキーで戻る" : "Aキーで戻る",
-                  kGrey, font);
+                  Text(most_wave_ > 0 ? TextKey::kPracticeHelp : TextKey::kBackWithA), kGrey, font);
   ScreenManager::GetInstance().ApplyGlow();
 }

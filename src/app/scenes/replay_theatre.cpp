@@ -8,6 +8,7 @@
 #include "app/scenes/screen_manager.h"
 #include "app/scenes/taped_game.h"
 #include "base/log.h"
+#include "base/texts.h"
 #include "game/back_ground.h"
 #include "kit/draw.h"
 #include "kit/font.h"
@@ -29,15 +30,15 @@ constexpr const char* kMusic = "Information";
 constexpr const char* kCursorKey = "TheatreCursor";
 
 std::string OutcomeText(const std::string& outcome) {
-  if (outcome == "clear") return "クリア";
-  if (outcome == "gameover") return "ゲームオーバー";
-  if (outcome == "quit") return "中断";
+  if (outcome == "clear") return Text(TextKey::kOutcomeClear);
+  if (outcome == "gameover") return Text(TextKey::kOutcomeGameOver);
+  if (outcome == "quit") return Text(TextKey::kOutcomeQuit);
   return outcome.empty() ? "-" : outcome;
 }
 
 std::string RouteText(const std::string& route) {
-  if (route == "ground") return "地上ルート";
-  if (route == "orbit") return "空ルート";
+  if (route == "ground") return Text(TextKey::kRouteGround);
+  if (route == "orbit") return Text(TextKey::kRouteOrbit);
   return route;
 }
 
@@ -123,7 +124,7 @@ void ReplayTheatre::PlayScoreEntry() {
       return;
     }
   }
-  notice_ = "この記録のリプレイはもう残っていません。(" + score.replay + ")";
+  notice_ = FormatText(TextKey::kReplayGone, score.replay.c_str());
   SoundManager::GetInstance().PlaySound("Cancel");
 }
 
@@ -132,26 +133,25 @@ void ReplayTheatre::Play(const KeptReplay& entry) {
   TapeDeck& deck = TapeDeck::GetInstance();
   GameTape tape;
   std::string error;
+  // The log keeps its own words; the player reads the notice in the chosen language.
+  std::string logged;
+  const auto refuse = [&logged, this](TextKey key, auto... values) {
+    logged = FormatTextIn(Language::kJapanese, key, values...);
+    notice_ = FormatText(key, values...);
+  };
+  notice_.clear();
   if (entry.damaged) {
-    notice_ = "このリプレイは壊れていて再生できません。(" + entry.problem + ")";
+    refuse(TextKey::kReplayDamaged, entry.problem.c_str());
   } else if (deck.library() == nullptr || !deck.library()->Load(entry.path, &tape, &error)) {
-    notice_ = "このリプレイを読めません。(" + error + ")";
+    refuse(TextKey::kReplayUnreadable, error.c_str());
   } else if (!tape.HasGenerator()) {
-    notice_ =
-        "このリプレイは壊れていて再生できません。(" + entry.file + ": 乱数の状態が読めません)";
+    refuse(TextKey::kReplayNoRandomState, entry.file.c_str());
   } else if (tape.stage && *tape.stage != deck.library()->StageDigest()) {
-    char line[256];
-    std::snprintf(line, sizeof line,
-                  "ステージのデータが記録したときと異なるため再生できません。(記録時:%016llx "
-                  "現在:%016llx)",
-                  static_cast<unsigned long long>(*tape.stage),
-                  static_cast<unsigned long long>(deck.library()->StageDigest()));
-    notice_ = line;
-  } else {
-    notice_.clear();
+    refuse(TextKey::kReplayOtherStage, static_cast<unsigned long long>(*tape.stage),
+           static_cast<unsigned long long>(deck.library()->StageDigest()));
   }
   if (!notice_.empty()) {
-    Log("リプレイを再生しません。%s (%s)\n", notice_.c_str(), entry.file.c_str());
+    Log("リプレイを再生しません。%s (%s)\n", logged.c_str(), entry.file.c_str());
     sounds.PlaySound("Cancel");
     return;
   }
@@ -185,10 +185,8 @@ std::vector<std::string> ReplayTheatre::ScoreRows() const {
   if (scores == nullptr) return rows;
   int place = 0;
   for (const ScoreEntry& entry : scores->entries()) {
-    char row[256];
-    std::snprintf(row, sizeof row, "%2d位  %lld点  %s  %s", ++place, entry.score,
-                  entry.date.c_str(), RouteText(entry.route).c_str());
-    rows.emplace_back(row);
+    rows.push_back(FormatText(TextKey::kScoreRow, ++place, entry.score, entry.date.c_str(),
+                              RouteText(entry.route).c_str()));
   }
   return rows;
 }
@@ -197,18 +195,16 @@ std::vector<std::string> ReplayTheatre::ListRows() const {
   std::vector<std::string> rows;
   for (const KeptReplay& entry : entries_) {
     if (entry.damaged) {
-      rows.push_back("壊れたファイル  " + entry.file);
+      rows.push_back(FormatText(TextKey::kDamagedFile, entry.file.c_str()));
       continue;
     }
-    char row[256];
-    const std::string outcome = entry.practice ? "練習" + std::to_string(entry.first_wave) +
-                                                     "波〜 " + OutcomeText(entry.outcome)
-                                               : OutcomeText(entry.outcome);
-    std::snprintf(row, sizeof row, "%s  %s  %lld点  %d波  %s%s%s", entry.date.c_str(),
-                  outcome.c_str(), entry.score, entry.waves,
-                  TapedGame::FormatLength(entry.frames).c_str(), entry.route.empty() ? "" : "  ",
-                  RouteText(entry.route).c_str());
-    rows.emplace_back(row);
+    const std::string outcome = entry.practice
+                                    ? FormatText(TextKey::kPracticeOutcome, entry.first_wave,
+                                                 OutcomeText(entry.outcome).c_str())
+                                    : OutcomeText(entry.outcome);
+    rows.push_back(FormatText(TextKey::kReplayRow, entry.date.c_str(), outcome.c_str(), entry.score,
+                              entry.waves, TapedGame::FormatLength(entry.frames).c_str(),
+                              entry.route.empty() ? "" : "  ", RouteText(entry.route).c_str()));
   }
   return rows;
 }
@@ -220,7 +216,7 @@ void ReplayTheatre::Draw() {
   const auto [width, height] = GetDrawSize();
   (void)width;
   kit::font::Draw(kLeft, kTop,
-                  page_ == kList ? "リプレイ   (→ スコア表)" : "スコア表 (ベスト10)   (← リプレイ)",
+                  Text(page_ == kList ? TextKey::kReplayListTitle : TextKey::kScoreListTitle),
                   kWhite, font);
   const std::vector<std::string> rows = Rows();
   const int list_top = kTop + kRowPitch * 2;
@@ -231,9 +227,7 @@ void ReplayTheatre::Draw() {
   const int cursor = page_ == kList ? cursor_ : score_cursor_;
   if (rows.empty()) {
     kit::font::Draw(kLeft, list_top,
-                    page_ == kList ? "まだリプレイがありません。ゲームを遊ぶと残ります。"
-                                   : "まだ記録がありません。",
-                    kGrey, font);
+                    Text(page_ == kList ? TextKey::kNoReplays : TextKey::kNoScores), kGrey, font);
   }
   for (int i = first; i < static_cast<int>(rows.size()) && i < first + fit; ++i) {
     const int y = list_top + kRowPitch * (i - first);
@@ -245,7 +239,6 @@ void ReplayTheatre::Draw() {
   }
   if (!notice_.empty())
     kit::font::Draw(kLeft, height - kRowPitch * 2 - 4, notice_.c_str(), kRed, font);
-  kit::font::Draw(kLeft, height - kRowPitch - 4, "↑↓:選ぶ  ←→:ページ  C:再生  Aキーで戻る", kGrey,
-                  font);
+  kit::font::Draw(kLeft, height - kRowPitch - 4, Text(TextKey::kTheatreHelp), kGrey, font);
   ScreenManager::GetInstance().ApplyGlow();
 }

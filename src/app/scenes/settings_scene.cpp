@@ -4,6 +4,7 @@
 
 #include "app/scenes/screen_manager.h"
 #include "base/log.h"
+#include "base/texts.h"
 #include "game/back_ground.h"
 #include "kit/draw.h"
 #include "kit/font.h"
@@ -28,7 +29,6 @@ constexpr int kWhite = 0xFFFFFF;
 constexpr int kGrey = 0x9AA4B4;
 constexpr int kHighlight = 0xFFE070;
 
-constexpr const char* kTitleText = "設定";
 constexpr int kMargin = 40;
 constexpr int kTitleY = 24;
 constexpr int kPagesY = 76;
@@ -45,29 +45,21 @@ constexpr const char* kMusic = "Title";
 // What the effect volume is tried with at every step.
 constexpr const char* kSampleEffect = "PlayerShoot";
 
-constexpr const char* kPageNames[SettingsScene::kPageCount] = {"キーボード", "コントローラ",
-                                                               "サウンド", "画面", "見やすさ"};
+constexpr TextKey kPageNames[SettingsScene::kPageCount] = {
+    TextKey::kPageKeyboard, TextKey::kPageController,    TextKey::kPageSound,
+    TextKey::kPageDisplay,  TextKey::kPageAccessibility, TextKey::kPageLanguage};
 
 // The actions as the player knows them, in the order of the settings file.
-constexpr const char* kActionLabels[] = {"ジャンプ / 決定",
-                                         "ショット / 戻る",
-                                         "分身",
-                                         "横ショット",
-                                         "上",
-                                         "下",
-                                         "左",
-                                         "右",
-                                         "回復",
-                                         "バリア",
-                                         "予備1",
-                                         "予備2",
-                                         "ポーズ",
-                                         "戻る / ポーズ"};
+constexpr TextKey kActionLabels[] = {
+    TextKey::kActionJump,     TextKey::kActionShot,     TextKey::kActionClone,
+    TextKey::kActionSideShot, TextKey::kActionUp,       TextKey::kActionDown,
+    TextKey::kActionLeft,     TextKey::kActionRight,    TextKey::kActionHeal,
+    TextKey::kActionBarrier,  TextKey::kActionSpare1,   TextKey::kActionSpare2,
+    TextKey::kActionPause,    TextKey::kActionBackPause};
 // The screen's own keys: each keeps at least one keyboard key, so the way out is never lost.
 constexpr const char* kMenuActions[] = {"Jump", "Shot", "Up", "Down", "Left", "Right"};
 
 constexpr int kSteeringBits = kPadUp | kPadDown | kPadLeft | kPadRight;
-constexpr const char* kSteering = "十字キー・スティック";
 
 constexpr int kVolumeStep = 5;
 constexpr int kDeadZoneStep = 5;
@@ -79,6 +71,7 @@ constexpr int kDisplayRows = 5;
 constexpr int kRendererChoices = 3;
 constexpr int kMostDrawThreads = 8;
 constexpr int kAccessibilityRows = 3;
+constexpr int kLanguageRows = 1;
 
 void PlaySound(const char* name) { SoundManager::GetInstance().PlaySound(name); }
 
@@ -103,38 +96,43 @@ bool IsMenuAction(const char* name) {
   return false;
 }
 
+// Every language is shown by its own name, so a player lost in the other one finds theirs.
+const char* LanguageName(Language language) {
+  return Text(language == Language::kEnglish ? TextKey::kEnglishName : TextKey::kJapaneseName);
+}
+
 std::string Percent(int value) { return std::to_string(value) + "%"; }
 
 const char* ScalingLabel(int scaling) {
   switch (scaling) {
     case kit::win::kSmooth:
-      return "形を保つ (Smooth)";
+      return Text(TextKey::kScalingSmooth);
     case kit::win::kWhole:
-      return "整数倍 (Whole)";
+      return Text(TextKey::kScalingWhole);
     default:
-      return "引き伸ばす (Stretch)";
+      return Text(TextKey::kScalingStretch);
   }
 }
 
 const char* RendererLabel(int renderer) {
   switch (renderer) {
     case kit::win::kRendererSoftware:
-      return "ソフトウェア (software)";
+      return Text(TextKey::kRendererSoftware);
     case kit::win::kRendererAccelerated:
-      return "グラフィックカード (accelerated)";
+      return Text(TextKey::kRendererAccelerated);
     default:
-      return "自動 (auto)";
+      return Text(TextKey::kRendererAuto);
   }
 }
 
 const char* FlashesLabel(int flashes) {
   switch (flashes) {
     case Accessibility::kFlashesReduced:
-      return "控えめ";
+      return Text(TextKey::kFlashesReduced);
     case Accessibility::kFlashesOff:
-      return "なし";
+      return Text(TextKey::kNone);
     default:
-      return "通常";
+      return Text(TextKey::kFlashesNormal);
   }
 }
 
@@ -143,13 +141,15 @@ const char* GlowLabel(int glow) {
     case Accessibility::kGlowHalf:
       return "50%";
     case Accessibility::kGlowOff:
-      return "なし";
+      return Text(TextKey::kNone);
     default:
       return "100%";
   }
 }
 
-std::string ShownList(const std::string& names) { return names.empty() ? "(なし)" : names; }
+std::string ShownList(const std::string& names) {
+  return names.empty() ? Text(TextKey::kNoKeys) : names;
+}
 
 // Keys and buttons as the prompts name them ("Left Shift", "LB").
 std::string ShownNames(const std::vector<int>& codes, std::string (*name)(int)) {
@@ -231,6 +231,9 @@ std::vector<SettingsScene::RowInfo> SettingsScene::Rows() const {
     case kAccessibility:
       values(kAccessibilityRows);
       break;
+    case kLanguage:
+      values(kLanguageRows);
+      break;
     default:
       break;
   }
@@ -243,7 +246,7 @@ std::vector<SettingsScene::Line> SettingsScene::Lines() const {
   for (const RowInfo& row : Rows()) {
     switch (row.kind) {
       case kPageRow:
-        lines.push_back({"ページ", kPageNames[page_]});
+        lines.push_back({Text(TextKey::kPageRow), Text(kPageNames[page_])});
         break;
       case kActionRow: {
         const ComfortAction& action = ComfortActions()[row.index];
@@ -252,45 +255,53 @@ std::vector<SettingsScene::Line> SettingsScene::Lines() const {
                                      : ShownNames(ControlsForBit(action.pad_bit), &ControlName);
         // The d-pad and the stick always steer, whatever buttons are added.
         if (!keyboard && (action.pad_bit & kSteeringBits) != 0) {
-          value = value.empty() ? kSteering : std::string(kSteering) + ", " + value;
+          const std::string steering = Text(TextKey::kSteering);
+          value = value.empty() ? steering : steering + ", " + value;
         }
         if (capturing_ && lines.size() == static_cast<size_t>(row_)) {
-          value = keyboard ? "キーを押してください…" : "ボタンを押してください…";
+          value = Text(keyboard ? TextKey::kPressKey : TextKey::kPressButton);
         }
-        lines.push_back({kActionLabels[row.index], ShownList(value)});
+        lines.push_back({Text(kActionLabels[row.index]), ShownList(value)});
         break;
       }
       case kRestoreRow:
-        lines.push_back({"初期設定に戻す", ""});
+        lines.push_back({Text(TextKey::kRestoreDefaults), ""});
         break;
       case kValueRow:
         if (page_ == kController) {
-          lines.push_back({"スティックの遊び", Percent(DeadZone())});
+          lines.push_back({Text(TextKey::kDeadZone), Percent(DeadZone())});
         } else if (page_ == kSound) {
-          lines.push_back(row.index == 0 ? Line{"音楽の音量", std::to_string(now.music_volume)}
-                                         : Line{"効果音の音量", std::to_string(now.effect_volume)});
+          lines.push_back(
+              row.index == 0
+                  ? Line{Text(TextKey::kMusicVolume), std::to_string(now.music_volume)}
+                  : Line{Text(TextKey::kEffectVolume), std::to_string(now.effect_volume)});
         } else if (page_ == kDisplay) {
           if (row.index == 0) {
-            lines.push_back({"表示", kit::win::IsFullscreen() ? "フルスクリーン" : "ウインドウ"});
+            lines.push_back(
+                {Text(TextKey::kWindowMode),
+                 Text(kit::win::IsFullscreen() ? TextKey::kFullScreen : TextKey::kWindowed)});
           } else if (row.index == 1) {
-            lines.push_back({"拡大のしかた", ScalingLabel(now.scaling)});
+            lines.push_back({Text(TextKey::kScaling), ScalingLabel(now.scaling)});
           } else if (row.index == 2) {
-            lines.push_back({"垂直同期", now.vsync ? "オン" : "オフ"});
+            lines.push_back(
+                {Text(TextKey::kVSync), Text(now.vsync ? TextKey::kOn : TextKey::kOff)});
           } else if (row.index == 3) {
-            lines.push_back({"描画 (次の起動から)", RendererLabel(now.renderer)});
+            lines.push_back({Text(TextKey::kRenderer), RendererLabel(now.renderer)});
           } else {
-            lines.push_back({"描画のスレッド数", now.draw_threads == 0
-                                                     ? std::string("自動")
-                                                     : std::to_string(now.draw_threads)});
+            lines.push_back({Text(TextKey::kDrawThreads),
+                             now.draw_threads == 0 ? std::string(Text(TextKey::kAutomatic))
+                                                   : std::to_string(now.draw_threads)});
           }
+        } else if (page_ == kLanguage) {
+          lines.push_back({Text(TextKey::kLanguageRow), LanguageName(CurrentLanguage())});
         } else {
           const Accessibility& access = now.accessibility;
           if (row.index == 0) {
-            lines.push_back({"画面の揺れ", Percent(access.shake_percent)});
+            lines.push_back({Text(TextKey::kScreenShake), Percent(access.shake_percent)});
           } else if (row.index == 1) {
-            lines.push_back({"点滅", FlashesLabel(access.flashes)});
+            lines.push_back({Text(TextKey::kFlashes), FlashesLabel(access.flashes)});
           } else {
-            lines.push_back({"光の強さ", GlowLabel(access.glow)});
+            lines.push_back({Text(TextKey::kGlow), GlowLabel(access.glow)});
           }
         }
         break;
@@ -392,6 +403,9 @@ void SettingsScene::StepValue(int index, int step) {
     case kAccessibility:
       StepAccessibility(index, step);
       break;
+    case kLanguage:
+      StepLanguage(step);
+      break;
     default:
       break;
   }
@@ -445,6 +459,16 @@ void SettingsScene::StepAccessibility(int index, int step) {
   } else {
     ChangeComfortSetting(kAccessibilitySection, "Glow", GlowText(Cycled(now.glow, 3, step)));
   }
+  PlaySound("Select");
+}
+
+// The screen is drawn in the new language from the next frame on, this one included.
+void SettingsScene::StepLanguage(int step) {
+  constexpr int count = static_cast<int>(sizeof kLanguages / sizeof kLanguages[0]);
+  int at = 0;
+  while (at < count && kLanguages[at] != CurrentLanguage()) ++at;
+  const Language next = kLanguages[Cycled(at % count, count, step)];
+  ChangeComfortSetting(kGeneralSection, "Language", LanguageCode(next));
   PlaySound("Select");
 }
 
@@ -549,12 +573,12 @@ void SettingsScene::Draw() {
   background_->Draw();
   ScreenManager::GetInstance().ApplyGlow();
   kit::draw::SetBlend(kit::draw::kBlendNone, 255);
-  kit::font::Draw(kMargin, kTitleY, kTitleText, kWhite, font_);
+  kit::font::Draw(kMargin, kTitleY, Text(TextKey::kSettingsTitle), kWhite, font_);
   DrawPageNames();
   if (page_ == kController) {
     const std::string name = ControllerName();
-    const std::string info =
-        name.empty() ? "コントローラはつながっていません" : "つながっているコントローラ: " + name;
+    const std::string info = name.empty() ? Text(TextKey::kNoController)
+                                          : FormatText(TextKey::kController, name.c_str());
     kit::font::Draw(kMargin + 24, kInfoY, info.c_str(), kGrey, small_font_);
   }
   DrawRows();
@@ -566,7 +590,8 @@ void SettingsScene::DrawPageNames() const {
   for (int page = 0; page < kPageCount; ++page) {
     const bool shown = page == page_;
     const int colour = shown ? (row_ == 0 ? kHighlight : kWhite) : kGrey;
-    const std::string name = shown ? std::string("[") + kPageNames[page] + "]" : kPageNames[page];
+    const char* text = Text(kPageNames[page]);
+    const std::string name = shown ? std::string("[") + text + "]" : text;
     kit::font::Draw(x, kPagesY, name.c_str(), colour, small_font_);
     x += kit::font::Width(name.c_str(), -1, small_font_) + 20;
   }
@@ -589,11 +614,10 @@ void SettingsScene::DrawRows() const {
 void SettingsScene::DrawHelp() const {
   std::string help;
   if (capturing_) {
-    help = page_ == kKeyboard ? "割り当てるキーを押してください (Esc: 取り消し)"
-                              : "割り当てるボタンを押してください (Esc: 取り消し)";
+    help = Text(page_ == kKeyboard ? TextKey::kAssignKey : TextKey::kAssignButton);
   } else {
-    help = "↑↓: 選ぶ   ←→: 変える   " + FirstKeyOf(kPadButton3) + ": 決定   " +
-           FirstKeyOf(kPadButton4) + " / Esc: 戻る";
+    help = FormatText(TextKey::kSettingsHelp, FirstKeyOf(kPadButton3).c_str(),
+                      FirstKeyOf(kPadButton4).c_str());
   }
   kit::font::Draw(kMargin, kHelpY, help.c_str(), kGrey, small_font_);
 }

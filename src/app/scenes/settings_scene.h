@@ -1,6 +1,6 @@
 // The settings screen ("設定"), reached from the title: pages of rows for the keyboard, the
-// controller, sound, display and a calmer picture, each row showing its value. Every change is
-// applied at once and written to the settings file at once, so it survives a restart.
+// controller, sound, display, a calmer picture and the language, each row showing its value. Every
+// change is applied at once and written to the settings file at once, so it survives a restart.
 #pragma once
 
 #include <memory>
@@ -17,10 +17,16 @@ class SceneManager;
 // While it runs it gives its page, row and whether it waits for a key as check values.
 class SettingsScene : public Scene, public CheckValueSource {
  public:
-  // Page order on screen. A language page goes after accessibility once the game speaks more
-  // than one language.
-  enum Page { kKeyboard = 0, kController = 1, kSound = 2, kDisplay = 3, kAccessibility = 4 };
-  static constexpr int kPageCount = 5;
+  // Page order on screen.
+  enum Page {
+    kKeyboard = 0,
+    kController = 1,
+    kSound = 2,
+    kDisplay = 3,
+    kAccessibility = 4,
+    kLanguage = 5
+  };
+  static constexpr int kPageCount = 6;
 
   SettingsScene();
   explicit SettingsScene(SceneManager& scenes);
@@ -60,6 +66,7 @@ class SettingsScene : public Scene, public CheckValueSource {
   void StepSound(int index, int step);
   void StepDisplay(int index, int step);
   void StepAccessibility(int index, int step);
+  void StepLanguage(int step);
   void Capture(int code);
   void CaptureControl(int control);
   void RestoreDefaults();

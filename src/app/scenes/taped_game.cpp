@@ -13,6 +13,7 @@
 
 #include "app/scenes/screen_manager.h"
 #include "base/log.h"
+#include "base/texts.h"
 #include "game/game.h"
 #include "game/game_host.h"
 #include "kit/draw.h"
@@ -484,12 +485,13 @@ void TapedGame::PlayFrame() {
     if (!playback.problem.empty() || (found != now.end() && found->second == check.value)) {
       continue;
     }
-    char line[256];
-    std::snprintf(line, sizeof line, "フレーム%llu の %s が記録と一致しません。",
-                  static_cast<unsigned long long>(playback.frame), check.name.c_str());
-    playback.problem = line;
+    const auto frame = static_cast<unsigned long long>(playback.frame);
+    // Shown in the player's language, logged in the log's own.
+    playback.problem = FormatText(TextKey::kPlaybackMismatch, frame, check.name.c_str());
     playback.paused = true;
-    Log("リプレイの再生:%s (%s, 記録:%s 再生:%s)\n", line, playback.file.c_str(),
+    const std::string line =
+        FormatTextIn(Language::kJapanese, TextKey::kPlaybackMismatch, frame, check.name.c_str());
+    Log("リプレイの再生:%s (%s, 記録:%s 再生:%s)\n", line.c_str(), playback.file.c_str(),
         check.value.c_str(), found == now.end() ? "-" : found->second.c_str());
   }
   if (playback.problem.empty() && playback.next_check >= tape.checks.size()) {
@@ -522,13 +524,12 @@ void TapedGame::DrawOverlay() const {
   kit::draw::SetBlend(kit::draw::kBlendNone, 0);
   kit::draw::Box(0, top, draw_width_, draw_height_, 0x101018, true);
   const uint64_t length = playback.tape.Frames();
-  char line[256];
-  std::snprintf(line, sizeof line, "%s %d× %s / %s   Space:%s  ←→:速さ  C:コマ送り  A:一覧へ",
-                playback.paused ? "||" : "▶", TapeDeck::kSpeeds[playback.speed],
-                FormatLength(std::min(playback.frame, length)).c_str(),
-                FormatLength(length).c_str(), playback.paused ? "再生" : "一時停止");
+  const std::string line = FormatText(
+      TextKey::kPlaybackBar, playback.paused ? "||" : "▶", TapeDeck::kSpeeds[playback.speed],
+      FormatLength(std::min(playback.frame, length)).c_str(), FormatLength(length).c_str(),
+      Text(playback.paused ? TextKey::kPlaybackPlay : TextKey::kPlaybackPause));
   const int font = kit::font::Default();
-  kit::font::Draw(6, top + 3, line, kWhite, font);
+  kit::font::Draw(6, top + 3, line.c_str(), kWhite, font);
   if (!playback.problem.empty()) {
     kit::draw::Box(0, top - kBarHeight, draw_width_, top, 0x101018, true);
     kit::font::Draw(6, top - kBarHeight + 3, playback.problem.c_str(), kRed, font);

@@ -1,6 +1,7 @@
 #include "app/scenes/title.h"
 
 #include <cmath>
+#include <filesystem>
 
 #include "app/save/game_play_informations.h"
 #include "app/scenes/menu_items.h"
@@ -8,6 +9,7 @@
 #include "app/scenes/screen_manager.h"
 #include "app/scenes/taped_game.h"
 #include "base/log.h"
+#include "base/texts.h"
 #include "game/back_ground.h"
 #include "game/camera2d.h"
 #include "game/key_prompt.h"
@@ -52,8 +54,11 @@ constexpr int kMenuX = 70;
 constexpr int kMenuY = 300;
 constexpr int kMenuSize = 100;
 constexpr int kMenuLineGap = 3;
-constexpr const char* kMenuRows[] = {"はじめる",   "マニュアル", "プレイ記録", "終了",
-                                     "バージョン", "設定",       "リプレイ",   "練習"};
+// In the order of Title::Row.
+constexpr TextKey kMenuRows[] = {TextKey::kTitleStart,   TextKey::kTitleManual,
+                                 TextKey::kTitleRecords, TextKey::kTitleQuit,
+                                 TextKey::kTitleVersion, TextKey::kTitleSettings,
+                                 TextKey::kTitleReplays, TextKey::kTitlePractice};
 
 constexpr int kPromptY = 360;
 // Each timed state (the flash, the menu sliding in or out) lasts 31 updates.
@@ -65,12 +70,6 @@ constexpr int kLogoBottom = 300;
 constexpr int kVersionY = 300;
 
 constexpr const char* kMusic = "Title";
-
-constexpr const char* kManualQuestion = "既定のブラウザでマニュアルを開きます。";
-constexpr const char* kManualCaption = "確認";
-constexpr const char* kManualFailure =
-    "マニュアルを開くことができませんでした。manualフォルダのindex.htmlを直接開いてください。";
-constexpr const char* kErrorCaption = "エラー";
 
 void PlaySound(const char* name) { SoundManager::GetInstance().PlaySound(name); }
 
@@ -156,7 +155,7 @@ void Title::SetupMenu() {
   // An odd number of rows keeps the selected one in the middle.
   menu.visible_rows = menu.height / menu.RowPitch();
   if (menu.visible_rows % 2 == 0) --menu.visible_rows;
-  for (const char* row : kMenuRows) menu.AddItem(static_cast<int>(menu.items.size()), row);
+  for (TextKey row : kMenuRows) menu.AddItem(static_cast<int>(menu.items.size()), Text(row));
 }
 
 // Back from the play records the menu is shown at once, on the row the player left.
@@ -291,19 +290,31 @@ void Title::StartGame() {
   PlaySound("Define");
 }
 
+// A language's own manual where one is there; otherwise the first one, which every copy of
+// the game has.
+std::string Title::ManualPath() {
+  if (CurrentLanguage() != Language::kEnglish) return kManualPath;
+  std::error_code error;
+  if (std::filesystem::is_regular_file(kEnglishManualPath, error)) return kEnglishManualPath;
+  Log("Title::Update %sがないため、%sを開きます。\n", kEnglishManualPath, kManualPath);
+  return kManualPath;
+}
+
 // The question stops the frame loop until it is answered.
 void Title::OpenManual() {
   void* owner = kit::win::MainWindow();
-  const int answer = kit::sys::MessageBox(owner, kManualQuestion, kManualCaption,
-                                          kit::sys::kIconInfo, kit::sys::kOkCancel);
+  const int answer =
+      kit::sys::MessageBox(owner, Text(TextKey::kManualQuestion), Text(TextKey::kManualCaption),
+                           kit::sys::kIconInfo, kit::sys::kOkCancel);
   if (answer != kit::sys::kAnswerOk) {
     Log("Title::Update Manualを開きませんでした。\n");
     PlaySound("Cancel");
     return;
   }
   Log("Title::Update Manualを開きました。\n");
-  if (FileUOUtilFuncs::ExcuteFile(kManualPath) < 0) {
-    kit::sys::MessageBox(owner, kManualFailure, kErrorCaption, kit::sys::kIconError, kit::sys::kOk);
+  if (FileUOUtilFuncs::ExcuteFile(ManualPath()) < 0) {
+    kit::sys::MessageBox(owner, Text(TextKey::kManualFailure), Text(TextKey::kErrorCaption),
+                         kit::sys::kIconError, kit::sys::kOk);
     PlaySound("Cancel");
   } else {
     PlaySound("Define");

@@ -34,6 +34,9 @@ class Title : public Scene, public CheckValueSource {
 
   static constexpr const char* kVersionText = "1.1.0";
   static constexpr const char* kManualPath = "manual/index.html";
+  static constexpr const char* kEnglishManualPath = "manual/en/index.html";
+  // The manual in the player's language, as the manual row opens it.
+  static std::string ManualPath();
 
   // Scene switches and the end go to `scenes` (the program's own manager by default).
   Title();

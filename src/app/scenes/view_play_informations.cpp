@@ -5,6 +5,7 @@
 
 #include "app/save/game_play_informations.h"
 #include "app/scenes/screen_manager.h"
+#include "base/texts.h"
 #include "game/back_ground.h"
 #include "kit/draw.h"
 #include "kit/font.h"
@@ -25,16 +26,6 @@ constexpr const char* kMusic = "Information";
 constexpr int kFirstPattern = 0;
 // After a clear every visit picks one of the patterns 1 to 7.
 constexpr int kClearedPatterns = 6;
-
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) {
-  char line[512];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(line, sizeof line, format, args);
-  va_end(args);
-  return line;
-}
 
 }  // namespace
 
@@ -85,36 +76,35 @@ std::vector<std::string> ViewPlayInformations::Lines() {
   last_seconds_ = seconds;
 
   const auto first = r.GetFirstStart();
+  using K = TextKey;
   std::vector<std::string> lines = {
-      Format("最初に起動した日時 : 西暦%04d年%02d月%02d日%02d時%02d分%02d秒", first[0], first[1],
-             first[2], first[3], first[4], first[5]),
-      Format("起動回数 : %d 回", r.GetStartCount()),
-      Format("合計起動時間 : %d時間%d分%d秒 , %dフレーム", static_cast<int>(seconds / 3600),
-             static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds - 60 * (seconds / 60)),
-             static_cast<int>(static_cast<uint32_t>(frames))),
-      Format("初回起動時からの平均フレームレート : %lf FPS", average_fps_),
-      Format("ゲームポイント : %d Points", r.GetGamePoints()),
-      Format("Normalモードハイスコア : %d", r.GetHighScore()),
-      Format("倒した敵の総数 : %d 体", r.GetEnemiesDefeated()),
-      Format("発射した弾の総数 : %d 発", r.GetShotsFired()),
-      Format("作成したクローンの総数 : %d 体", r.GetClonesMade()),
-      Format("ゲームオーバー回数 : %d 回", r.GetGameOverCount()),
-      Format("コンティニュー回数 : %d 回", r.GetContinueCount()),
-      Format("クリア回数 : %d 回", r.GetClearCount()),
+      FormatText(K::kRecordFirstStart, first[0], first[1], first[2], first[3], first[4], first[5]),
+      FormatText(K::kRecordStarts, r.GetStartCount()),
+      FormatText(K::kRecordPlayTime, static_cast<int>(seconds / 3600),
+                 static_cast<int>(seconds / 60 % 60),
+                 static_cast<int>(seconds - 60 * (seconds / 60)),
+                 static_cast<int>(static_cast<uint32_t>(frames))),
+      FormatText(K::kRecordFrameRate, average_fps_),
+      FormatText(K::kRecordGamePoints, r.GetGamePoints()),
+      FormatText(K::kRecordHighScore, r.GetHighScore()),
+      FormatText(K::kRecordDefeated, r.GetEnemiesDefeated()),
+      FormatText(K::kRecordShots, r.GetShotsFired()),
+      FormatText(K::kRecordClones, r.GetClonesMade()),
+      FormatText(K::kRecordGameOvers, r.GetGameOverCount()),
+      FormatText(K::kRecordContinues, r.GetContinueCount()),
+      FormatText(K::kRecordClears, r.GetClearCount()),
   };
   if (r.GetNoContinueClearCount() != 0) {
-    lines.push_back(
-        Format("ノーコンティニュークリア回数 : %d 回！！！", r.GetNoContinueClearCount()));
+    lines.push_back(FormatText(K::kRecordNoContinueClears, r.GetNoContinueClearCount()));
   }
   if (r.GetErrorStops() >= 1) {
-    lines.push_back(
-        Format("検出可能なエラーによりゲームが停止した回数 : %d 回 ", r.GetErrorStops()));
+    lines.push_back(FormatText(K::kRecordErrorStops, r.GetErrorStops()));
   }
   if (r.GetTamperDetections() >= 1) {
-    lines.push_back(Format("チート検出回数 : %d 回  チートはやめてね", r.GetTamperDetections()));
+    lines.push_back(FormatText(K::kRecordTamper, r.GetTamperDetections()));
   }
   lines.emplace_back();  // a blank row before the way back
-  lines.emplace_back("Aキーで戻る");
+  lines.emplace_back(Text(K::kBackWithA));
   return lines;
 }
 
