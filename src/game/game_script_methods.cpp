@@ -56,10 +56,12 @@ int Game::CreateTextWindowInTop(int message) {
   return windows_->CreateTextWindow(message, MessageWindowManager::kTop);
 }
 
+// The caption table of a translation is written with the key markers the scripts pass, so it
+// is looked up before they become the player's keys.
 int Game::CreateSingleLine(const std::string& text, int frames, const std::string& place,
                            int look) {
-  return windows_->CreateSingleLineWindow(key_prompt::ExpandKeyNames(text), frames, PlaceOf(place),
-                                          look);
+  return windows_->CreateSingleLineWindow(
+      key_prompt::ExpandKeyNames(windows_->TranslateCaption(text)), frames, PlaceOf(place), look);
 }
 
 int Game::CreateSingleLineWindow(const std::string& text, int frames, const std::string& place) {

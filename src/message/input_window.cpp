@@ -34,9 +34,11 @@ void InputWindow::Draw() {
   DrawFrame();
   const int left = x_ + kTextLeft;
   const int top = y_ + kTextTop;
-  const int count = static_cast<int>(lines_->size());
+  // The prompt in the player's language, when the message has a translation.
+  const Lines& prompt = shown_text_ ? *shown_text_ : *lines_;
+  const int count = static_cast<int>(prompt.size());
   for (int i = 0; i < count; ++i) {
-    kit::font::Draw(left, top + i * line_height_, (*lines_)[i].c_str(), text_color_, large_font_);
+    kit::font::Draw(left, top + i * line_height_, prompt[i].c_str(), text_color_, large_font_);
   }
   // The box is as wide as the longest text the entry takes.
   const int box_top = top + count * line_height_;

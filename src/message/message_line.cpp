@@ -59,4 +59,16 @@ int ReadInt(const std::string& text) {
 
 size_t CharLength(const std::string& text, size_t pos) { return kit::input::CharLength(text, pos); }
 
+int CharCount(const std::string& text) {
+  int count = 0;
+  for (size_t pos = 0; pos < text.size(); pos += CharLength(text, pos)) ++count;
+  return count;
+}
+
+std::string FirstCharacters(const std::string& text, int count) {
+  size_t pos = 0;
+  for (int i = 0; i < count && pos < text.size(); ++i) pos += CharLength(text, pos);
+  return text.substr(0, pos);
+}
+
 }  // namespace MessageLine

@@ -29,5 +29,9 @@ int ReadInt(const std::string& text);
 
 // Bytes of the UTF-8 character that starts at `pos` (1 for a stray byte).
 size_t CharLength(const std::string& text, size_t pos);
+// Characters of the text, as the typing counts them.
+int CharCount(const std::string& text);
+// The text's first `count` characters (all of it when it has fewer).
+std::string FirstCharacters(const std::string& text, int count);
 
 }  // namespace MessageLine

@@ -102,11 +102,39 @@ void MessageWindow::DrawFrame() const {
                  true);
 }
 
-void MessageWindow::AppendShownLine(const std::string& line) {
+void MessageWindow::AppendShownLine(const std::string& line, ShownTranslation translation) {
   shown_lines_.push_back(line);
+  shown_translations_.push_back(std::move(translation));
   while (static_cast<int>(shown_lines_.size()) > shown_line_limit_ && !shown_lines_.empty()) {
     shown_lines_.erase(shown_lines_.begin());
+    shown_translations_.erase(shown_translations_.begin());
   }
+}
+
+void MessageWindow::ClearShownLines() {
+  shown_lines_.clear();
+  shown_translations_.clear();
+}
+
+MessageWindow::ShownTranslation MessageWindow::TranslationOfLine(int index) const {
+  if (!shown_text_ || index < 0 || index >= static_cast<int>(shown_text_->size()) ||
+      index >= static_cast<int>(lines_->size())) {
+    return {};
+  }
+  return {true, (*shown_text_)[index], MessageLine::CharCount((*lines_)[index])};
+}
+
+std::string MessageWindow::DisplayedLine(size_t index) const {
+  const std::string& typed = shown_lines_[index];
+  const ShownTranslation& translation = shown_translations_[index];
+  if (!translation.translated) return typed;
+  const int done = MessageLine::CharCount(typed);
+  const int total = translation.original_characters;
+  if (done >= total) return translation.text;
+  // Rounded up, so that the first character typed already shows something.
+  const long long characters = MessageLine::CharCount(translation.text);
+  const long long shown = (done * characters + total - 1) / total;
+  return MessageLine::FirstCharacters(translation.text, static_cast<int>(shown));
 }
 
 int MessageWindow::FindLabel(const std::string& name) const {
@@ -171,10 +199,13 @@ int MessageWindow::ExecuteCommand(const std::string& line) {
 
 int MessageWindow::ReadText(const Args& args) {
   if (args.empty()) return -2;
-  shown_lines_.clear();
-  LinesPtr lines = manager_.GetMessageByID(MessageLine::ReadInt(args[0]));
+  ClearShownLines();
+  const int message = MessageLine::ReadInt(args[0]);
+  LinesPtr lines = manager_.GetMessageByID(message);
   if (!lines) return -3;
-  ResetStrings(std::move(lines));
+  ResetStrings(lines);
+  // A kind that keeps its own lines keeps their translation too.
+  if (lines_ == lines) shown_text_ = manager_.GetShownMessage(message);
   return 0;
 }
 
@@ -209,8 +240,9 @@ int MessageWindow::Close(const Args& args) {
 int MessageWindow::ChangeSpeaker(const Args& args) {
   if (args.empty()) return -2;
   speaker_ = manager_.GetSpeaker(args[0]);
-  shown_lines_.clear();
+  ClearShownLines();
   if (speaker_) {
+    speaker_name_ = manager_.GetShownSpeakerName(args[0], *speaker_);
     expression_ = speaker_->default_expression;
   } else {
     expression_ = -1;
@@ -251,7 +283,7 @@ int MessageWindow::ChangeDrawSpeed(const Args& args) {
 }
 
 int MessageWindow::Clear(const Args&) {
-  shown_lines_.clear();
+  ClearShownLines();
   return 0;
 }
 

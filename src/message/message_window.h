@@ -57,6 +57,9 @@ class MessageWindow {
     large_font_ = large;
     small_font_ = small;
   }
+  // The lines the player reads in place of the message's own, line for line; null shows the
+  // message as it is. Set before Init.
+  void SetShownText(LinesPtr lines) { shown_text_ = std::move(lines); }
 
   int id() const { return id_; }
   int parent_id() const { return parent_id_; }
@@ -70,15 +73,31 @@ class MessageWindow {
   int y() const { return y_; }
   int width() const { return width_; }
   int height() const { return height_; }
+  // The shown lines as the window runs them: the message's own text, typed so far.
   const std::vector<std::string>& shown_lines() const { return shown_lines_; }
+  // A shown line as the player reads it: of a translated line, the same share as is typed of
+  // the message's own line (the whole of it once that is done).
+  std::string DisplayedLine(size_t index) const;
+  // The speaker's name as the player reads it.
+  const std::string& speaker_name() const { return speaker_name_; }
   const std::shared_ptr<SpeakerData>& speaker() const { return speaker_; }
   int expression() const { return expression_; }
 
  protected:
   // An outline in black over the whole window and white inside it.
   void DrawFrame() const;
+  // What a shown line stands for in the player's language.
+  struct ShownTranslation {
+    bool translated = false;
+    std::string text;
+    int original_characters = 0;  // of the message's own line, all of it
+  };
+  // The translation of line `index` of the lines; none when the message is shown as it is.
+  ShownTranslation TranslationOfLine(int index) const;
   // Adds a line under the shown ones; the oldest goes when there are too many.
-  void AppendShownLine(const std::string& line);
+  void AppendShownLine(const std::string& line, ShownTranslation translation);
+  void AppendShownLine(const std::string& line) { AppendShownLine(line, ShownTranslation()); }
+  void ClearShownLines();
   // The line index of a label, or -1.
   int FindLabel(const std::string& name) const;
   // Replaces every "<<name>>" whose variable is set (own scope first, then global).
@@ -90,6 +109,7 @@ class MessageWindow {
   int placement_ = 0;
   int line_height_ = kLineHeight;
   LinesPtr lines_;
+  LinesPtr shown_text_;
   SoundManager& sounds_;
   MessageWindowManager& manager_;
   int text_color_ = -1;
@@ -101,6 +121,8 @@ class MessageWindow {
   bool waiting_for_key_ = false;
   int wait_frames_ = 0;
   std::vector<std::string> shown_lines_;
+  std::vector<ShownTranslation> shown_translations_;  // one for each shown line
+  std::string speaker_name_;
   int shown_line_limit_ = 0;
   int line_index_ = -1;
   int char_pos_ = -1;

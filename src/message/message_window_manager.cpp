@@ -2,6 +2,7 @@
 
 #include <boost/lexical_cast.hpp>
 #include <charconv>
+#include <exception>
 #include <set>
 #include <stdexcept>
 
@@ -15,6 +16,7 @@
 #include "message/text_window.h"
 #include "resources/data_script.h"
 #include "resources/file_load_funcs.h"
+#include "resources/file_load_manager.h"
 #include "resources/init_datas.h"
 #include "resources/sound_manager.h"
 
@@ -31,8 +33,6 @@ constexpr int kLargeFontSize = 16;
 constexpr int kSmallFontSize = 12;
 constexpr int kFontThickness = 2;
 constexpr int kFontType = kit::font::kTypeAntialiased;
-
-constexpr int kTalkWindowHeight = 96;
 
 bool ParseWholeInt(const std::string& text, int* value) {
   const char* end = text.data() + text.size();
@@ -136,6 +136,7 @@ int MessageWindowManager::LoadMessageFromFile() {
   }
   speakers_.clear();
   messages_.clear();
+  translations_.clear();
   for (const auto& [name, block] : script.GetRoot()->children()) {
     const std::string kind = name.substr(0, kBlockKindLength);
     if (kind == MessageWindowManager::kMessagePrefix) {
@@ -153,7 +154,7 @@ namespace {
 // window is wide enough to show more than kLongestTextLine characters of one line: the rest
 // is cut off when the file is read, so that such a line neither takes hours to type nor slows
 // every frame.
-void CutLongTextLine(int message, int line_number, std::string* line) {
+void CutLongTextLine(const char* file, int message, int line_number, std::string* line) {
   if (MessageLine::IsCommand(*line) || MessageLine::IsLabel(*line)) return;
   size_t pos = 0;
   int characters = 0;
@@ -167,7 +168,7 @@ void CutLongTextLine(int message, int line_number, std::string* line) {
     rest += MessageLine::CharLength(*line, rest);
   Log("MessageWindowManager::LoadMessageFromFile \"%s\"のmessage%dの%d行目が長すぎます。"
       "(%zu文字) 先頭の%d文字だけを使います。\n",
-      MessageWindowManager::kMessageFile, message, line_number, total, kLongestTextLine);
+      file, message, line_number, total, kLongestTextLine);
   line->resize(pos);
 }
 
@@ -188,7 +189,7 @@ void MessageWindowManager::AddMessage(const std::string& block_name, const DataB
   auto lines = std::make_shared<Lines>();
   for (const auto& record : block.statements()) {
     lines->push_back(JoinRecord(record));
-    CutLongTextLine(number, static_cast<int>(lines->size()), &lines->back());
+    CutLongTextLine(kMessageFile, number, static_cast<int>(lines->size()), &lines->back());
   }
   messages_.emplace(number, std::move(lines));
 }
@@ -201,6 +202,188 @@ void MessageWindowManager::AddSpeakers(const DataBlock& block) {
       Log("MessageWindowManager::LoadMessageFromFile 話者IDが重複しています。(%s)\n", id.c_str());
     }
   }
+}
+
+namespace {
+
+// The loader that the default message text comes from: its translations are the ones beside
+// it. A stage that overrides the message text without translating it is thereby shown in the
+// default language, not in a translation of other messages.
+trevok::LoaderBase* MessageTextLoader() {
+  const auto& loaders = FileLoadManager::GetInstance().loaders();
+  for (auto it = loaders.rbegin(); it != loaders.rend(); ++it) {
+    for (const std::string& name : (*it)->FileNames()) {
+      if (name == MessageWindowManager::kMessageFile) return it->get();
+    }
+  }
+  return nullptr;
+}
+
+bool HasName(const trevok::LoaderBase& loader, const std::string& wanted) {
+  for (const std::string& name : loader.FileNames()) {
+    if (name == wanted) return true;
+  }
+  return false;
+}
+
+void LogUnreadable(const std::string& file, const std::string& what) {
+  Log("MessageWindowManager::LoadTranslation \"%s\"を読み込めません。(%s) "
+      "既定のメッセージを表示します。\n",
+      file.c_str(), what.c_str());
+}
+
+}  // namespace
+
+const MessageTranslation* MessageWindowManager::GetTranslation() {
+  const Language language = CurrentLanguage();
+  if (language == kDefaultLanguage) return nullptr;
+  auto found = translations_.find(language);
+  if (found == translations_.end()) {
+    found = translations_.emplace(language, LoadTranslation(language)).first;
+  }
+  return found->second.get();
+}
+
+std::shared_ptr<const MessageTranslation> MessageWindowManager::LoadTranslation(
+    Language language) const {
+  const std::string file = MessageTranslation::FileName(language);
+  trevok::LoaderBase* loader = MessageTextLoader();
+  if (loader == nullptr || !HasName(*loader, file)) {
+    Log("MessageWindowManager::LoadTranslation 翻訳ファイル\"%s\"がありません。"
+        "既定のメッセージを表示します。\n",
+        file.c_str());
+    return nullptr;
+  }
+  std::shared_ptr<trevok::File> bytes;
+  try {
+    bytes = loader->GetFile(file);
+  } catch (const std::exception&) {
+    bytes = nullptr;
+  }
+  if (!bytes || bytes->status != trevok::kFileInMemory) {
+    LogUnreadable(file, "ファイルを読めません");
+    return nullptr;
+  }
+  DataScript script;
+  try {
+    const std::string text =
+        MessageTranslation::PrepareText(bytes->data.get(), static_cast<size_t>(bytes->size));
+    script.LoadFromMemory(text.data(), text.size(), file);
+  } catch (const DataScript::BraceError& error) {
+    if (FileLoadManager::GetInstance().release_mode() != 0) bytes->Release();
+    LogUnreadable(file, std::to_string(error.line()) + "行目の'}'に対応する'{'がありません");
+    return nullptr;
+  }
+  if (FileLoadManager::GetInstance().release_mode() != 0) bytes->Release();
+  if (!script.unclosed_blocks().empty()) {
+    LogUnreadable(file,
+                  std::to_string(script.unclosed_blocks().front()) + "行目の'{'が閉じていません");
+    return nullptr;
+  }
+  return ReadTranslation(*script.GetRoot(), file);
+}
+
+// Each message of the translation must stand line for line for the default one, or its window
+// would show one thing while running another; a message that does not is shown in the default
+// language, as is one the translation lacks.
+std::shared_ptr<const MessageTranslation> MessageWindowManager::ReadTranslation(
+    const DataBlock& root, const std::string& file) const {
+  auto translation = std::make_shared<MessageTranslation>();
+  std::set<int> seen;
+  for (const auto& [name, block] : root.children()) {
+    const std::string kind = name.substr(0, kBlockKindLength);
+    if (kind == kSpeakerPrefix) {
+      for (const auto& [id, speaker] : block->children()) {
+        for (const auto& record : speaker->statements()) {
+          if (record.size() >= 2 && record[0] == "name") {
+            translation->SetSpeakerName(id, MessageTranslation::JoinRecord(
+                                                DataStatement(record.begin() + 1, record.end())));
+          }
+        }
+      }
+      continue;
+    }
+    if (name == MessageTranslation::kCaptionsBlock) {
+      for (const auto& [caption_name, caption] : block->children()) {
+        std::string source, text;
+        bool has_source = false, has_text = false;
+        for (const auto& record : caption->statements()) {
+          if (record.size() < 2) continue;
+          const std::string value =
+              MessageTranslation::JoinRecord(DataStatement(record.begin() + 1, record.end()));
+          if (record[0] == MessageTranslation::kSourceField) {
+            source = value;
+            has_source = true;
+          } else if (record[0] == MessageTranslation::kTextField) {
+            text = value;
+            has_text = true;
+          }
+        }
+        if (caption_name != MessageTranslation::kCaptionBlock || !has_source || !has_text ||
+            !translation->AddCaption(source, text)) {
+          Log("MessageWindowManager::LoadTranslation \"%s\"の%d行目の字幕は使えません。"
+              "(sourceとtextが1つずつ、{n}が同じ数だけ要ります)\n",
+              file.c_str(), caption->line());
+        }
+      }
+      continue;
+    }
+    if (kind != kMessagePrefix) continue;
+    int number = 0;
+    if (!ParseWholeInt(name.substr(kBlockKindLength), &number) || !seen.insert(number).second) {
+      continue;
+    }
+    auto original = messages_.find(number);
+    if (original == messages_.end()) {
+      Log("MessageWindowManager::LoadTranslation \"%s\"のmessage%dは\"%s\"にありません。"
+          "使いません。\n",
+          file.c_str(), number, kMessageFile);
+      continue;
+    }
+    auto lines = std::make_shared<Lines>();
+    for (const auto& record : block->statements()) {
+      lines->push_back(MessageTranslation::JoinRecord(record));
+      CutLongTextLine(file.c_str(), number, static_cast<int>(lines->size()), &lines->back());
+    }
+    const int differs = MessageTranslation::FirstDifference(*original->second, *lines);
+    if (differs >= 0) {
+      const int at = differs < static_cast<int>(block->statements().size())
+                         ? block->statements()[differs].line
+                         : block->line();
+      Log("MessageWindowManager::LoadTranslation \"%s\"のmessage%d(%d行目)のコマンドか行の数が"
+          "\"%s\"と違います。既定のメッセージを表示します。\n",
+          file.c_str(), number, at, kMessageFile);
+      continue;
+    }
+    translation->SetMessage(number, std::move(lines));
+  }
+  for (const auto& [number, lines] : messages_) {
+    if (seen.count(number) == 0) {
+      Log("MessageWindowManager::LoadTranslation \"%s\"にmessage%dがありません。"
+          "既定のメッセージを表示します。\n",
+          file.c_str(), number);
+    }
+  }
+  Log("MessageWindowManager::LoadTranslation \"%s\"を読み込みました。(メッセージ%d件, 字幕%d件)\n",
+      file.c_str(), translation->message_count(), translation->caption_count());
+  return translation;
+}
+
+MessageWindowManager::LinesPtr MessageWindowManager::GetShownMessage(int number) {
+  const MessageTranslation* translation = GetTranslation();
+  return translation == nullptr ? nullptr : translation->Message(number);
+}
+
+std::string MessageWindowManager::GetShownSpeakerName(const std::string& id,
+                                                      const SpeakerData& speaker) {
+  const MessageTranslation* translation = GetTranslation();
+  const std::string* name = translation == nullptr ? nullptr : translation->SpeakerName(id);
+  return name == nullptr ? speaker.name : *name;
+}
+
+std::string MessageWindowManager::TranslateCaption(const std::string& text) {
+  const MessageTranslation* translation = GetTranslation();
+  return translation == nullptr ? text : translation->TranslateCaption(text);
 }
 
 void MessageWindowManager::RemoveAllWindows() {
@@ -247,6 +430,7 @@ int MessageWindowManager::CreateWindow(int kind, int message, int parent, int x,
   }
   window->SetPlacement(MessageWindow::kKeepBottomEdge);
   Equip(*window);
+  window->SetShownText(GetShownMessage(message));
   if (window->Init(found->second, x, y, width, height) != 0) return -2;
   if (AddWindow(window) != 0) return -2;
   ++next_window_id_;

@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/language.h"
+#include "message/message_translation.h"
 #include "message/message_window.h"
 #include "message/speaker_data.h"
 
@@ -36,6 +38,8 @@ class MessageWindowManager {
   // lines open more choices without waiting for them is easy to write by mistake, and every
   // open window hears every key, so such windows double with each press.
   static constexpr int kMaxOpenWindows = 64;
+  // The talk window spans the drawing surface's width, this high.
+  static constexpr int kTalkWindowHeight = 96;
 
   static MessageWindowManager& GetInstance();
   MessageWindowManager();
@@ -63,6 +67,19 @@ class MessageWindowManager {
   // The lines of a message; null (logged) when there is no such message.
   LinesPtr GetMessageByID(int number) const;
   std::shared_ptr<SpeakerData> GetSpeaker(const std::string& id) const;
+
+  // What the player reads in the current language. The translation is read the first time a
+  // language other than the default is asked for, and kept for as long as the message text:
+  // a language chosen on the settings screen reaches the next window opened.
+  // The message's translated lines; null when they are the default ones.
+  LinesPtr GetShownMessage(int number);
+  // The speaker's name as shown under the face.
+  std::string GetShownSpeakerName(const std::string& id, const SpeakerData& speaker);
+  // A caption passed as literal text, through the translation's caption table.
+  std::string TranslateCaption(const std::string& text);
+  // The translation of the current language; null for the default language and when the
+  // stage has none that can be read.
+  const MessageTranslation* GetTranslation();
 
   // 0 when an existing variable was replaced, 1 when it was created.
   int SetVariable(const std::string& name, const std::string& value, int scope);
@@ -105,6 +122,9 @@ class MessageWindowManager {
   int ReadDrawSize();
   void AddMessage(const std::string& block_name, const DataBlock& block);
   void AddSpeakers(const DataBlock& block);
+  std::shared_ptr<const MessageTranslation> LoadTranslation(Language language) const;
+  std::shared_ptr<const MessageTranslation> ReadTranslation(const DataBlock& root,
+                                                            const std::string& file) const;
   void RemoveAllWindows();
   int AddWindow(WindowPtr window);
   void Equip(MessageWindow& window) const;
@@ -124,6 +144,8 @@ class MessageWindowManager {
   int large_font_ = -1;
   int small_font_ = -1;
   std::unordered_map<std::string, std::shared_ptr<SpeakerData>> speakers_;
+  // By language, also when the stage had none (null), so that its absence is logged once.
+  std::map<Language, std::shared_ptr<const MessageTranslation>> translations_;
   int talk_window_id_ = MessageWindow::kNoWindow;
   int last_selected_index_ = -1;
 };

@@ -32,8 +32,9 @@ int SelectWindow::Init(LinesPtr lines, int x, int y, int width, int height) {
     if (MessageLine::IsCommand(line)) continue;
     ++shown_line_limit_;
     choice_lines_.push_back(static_cast<int>(i));
-    AppendShownLine(line);
-    widest = std::max(widest, kit::font::Width(line.c_str(), -1, large_font_));
+    AppendShownLine(line, TranslationOfLine(static_cast<int>(i)));
+    const std::string shown = DisplayedLine(shown_lines_.size() - 1);
+    widest = std::max(widest, kit::font::Width(shown.c_str(), -1, large_font_));
   }
   const int old_width = width_;
   const int old_height = height_;
@@ -102,7 +103,7 @@ void SelectWindow::Draw() {
   DrawFrame();
   for (size_t i = 0; i < shown_lines_.size(); ++i) {
     kit::font::Draw(x_ + kChoiceLeft, y_ + kTextTop + static_cast<int>(i) * line_height_,
-                    shown_lines_[i].c_str(), text_color_, large_font_);
+                    DisplayedLine(i).c_str(), text_color_, large_font_);
   }
   kit::font::Draw(x_ + kCursorLeft, y_ + kTextTop + cursor_ * line_height_, kCursor, text_color_,
                   large_font_);

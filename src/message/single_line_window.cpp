@@ -9,7 +9,6 @@
 namespace {
 
 constexpr const char* kBandGraphic = "Laser64";
-constexpr int kTextLeft = 5;
 constexpr int kTextTop = 5;
 // The band picture is a beam 64 pixels square; it is turned across the window and stretched
 // so that its bright core covers the caption.

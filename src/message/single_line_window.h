@@ -8,6 +8,8 @@
 class SingleLineWindow : public MessageWindow {
  public:
   static constexpr int kHeight = 26;
+  // The framed look's text starts this far in; a caption must keep as far from the other side.
+  static constexpr int kTextLeft = 5;
   static constexpr int kDefaultLifetime = 120;
   enum Look : int {
     kFramed = 0,      // a plain window

@@ -11,7 +11,6 @@ namespace {
 constexpr const char* kTalkSound = "TalkSound";
 // The click is played higher than recorded so that quick typing does not blur into a hum.
 constexpr int kTalkSoundFrequency = 15000;
-constexpr int kTextLeft = 93;
 constexpr int kTextTop = 5;
 constexpr int kFaceLeft = 5;
 constexpr int kFaceTop = 5;
@@ -80,7 +79,7 @@ void TextWindow::TypeNextCharacter() {
     return;
   }
   const std::string& line = CurrentLine();
-  if (char_pos_ == 0) AppendShownLine("");
+  if (char_pos_ == 0) AppendShownLine("", TranslationOfLine(line_index_));
   const size_t length = MessageLine::CharLength(line, static_cast<size_t>(char_pos_));
   if (!shown_lines_.empty()) shown_lines_.back().append(line, char_pos_, length);
   char_pos_ += static_cast<int>(length);
@@ -91,11 +90,10 @@ void TextWindow::Draw() {
   DrawFrame();
   for (size_t i = 0; i < shown_lines_.size(); ++i) {
     kit::font::Draw(x_ + kTextLeft, y_ + kTextTop + static_cast<int>(i) * line_height_,
-                    shown_lines_[i].c_str(), text_color_, large_font_);
+                    DisplayedLine(i).c_str(), text_color_, large_font_);
   }
   if (speaker_) {
-    kit::font::Draw(x_ + kNameLeft, y_ + kNameTop, speaker_->name.c_str(), text_color_,
-                    small_font_);
+    kit::font::Draw(x_ + kNameLeft, y_ + kNameTop, speaker_name_.c_str(), text_color_, small_font_);
     DrawFace();
   }
   if (waiting_for_key_) {

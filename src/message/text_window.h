@@ -6,6 +6,9 @@
 
 class TextWindow : public MessageWindow {
  public:
+  // Where the text starts, right of the face.
+  static constexpr int kTextLeft = 93;
+
   using MessageWindow::MessageWindow;
   ~TextWindow() override;
 

@@ -175,6 +175,31 @@ INSTANTIATE_TEST_SUITE_P(
                    "trigger_def.lua:3: main chunk ran too long (more than 20000000 "
                    "instructions in one call of trigger_def.lua)"}));
 
+// A translation beside the message text that strays from it in every way the game cares for:
+// each difference is named with the translation's line, and the default's where it helps.
+TEST_F(StageCheckerTest, EveryDifferenceOfATranslationIsReported) {
+  for (const char* file : {"message_text.txt", "message_text.en.txt", "message_text.xx.txt"}) {
+    fs::copy_file(fs::path(test_paths::TestDataDir()) / "stage_translation" /
+                      (std::string(file) == "message_text.xx.txt" ? "message_text.en.txt" : file),
+                  dir_.path() / "resources" / "test_data" / file,
+                  fs::copy_options::overwrite_existing);
+  }
+  EXPECT_EQ(Joined(Check()),
+            "message_text.en.txt: speaker \"Pilot\" is missing (the game shows the default name)\n"
+            "message_text.en.txt: message3 (message_text.txt:36) is missing (the game shows it in "
+            "the default language)\n"
+            "message_text.en.txt:12: 2 text lines before \\\\WaitKeyPush, message_text.txt:26 has "
+            "1 (the game shows message1 in the default language)\n"
+            "message_text.en.txt:15: \\\\ChangeSpeaker=Navi stands where message_text.txt:29 has "
+            "\\\\ChangeSpeaker=Pilot (the game shows message2 in the default language)\n"
+            "message_text.en.txt:22: message4 is not in message_text.txt (the game never shows "
+            "it)\n"
+            "message_text.en.txt:28: the text has 0 {n}, its source 1 (the game leaves the caption "
+            "out)\n"
+            "message_text.xx.txt: \"xx\" is no language the game translates to (en): the game "
+            "never reads this file\n");
+}
+
 TEST_F(StageCheckerTest, CreateEnemyInTheRightOrderIsNotReported) {
   Change("event_def.lua", "Events = {}",
          "Events = {}\nfunction Events.Boss(game) game:CreateEnemy(\"GreenEnemy\", \"Boss\", "

@@ -439,9 +439,12 @@ void StageChecker::CheckMessages() {
   // In the game's order, so that of two blocks for one message the one the game keeps is
   // the one taken.
   std::vector<const DataBlock*> messages;
+  std::map<int, const DataBlock*> numbered;
+  std::set<std::string> speaker_ids;
   for (const auto& [name, block] : script.GetRoot()->children()) {
     if (StartsWith(name, kSpeakerPrefix)) {
       CheckSpeakers(*block);
+      for (const auto& speaker : block->children()) speaker_ids.insert(speaker.first);
     } else if (StartsWith(name, kMessagePrefix)) {
       int number = 0;
       const std::string digits = name.substr(std::strlen(kMessagePrefix));
@@ -451,11 +454,13 @@ void StageChecker::CheckMessages() {
         Report(kMessageFile, block->line(), "\"" + name + "\" again: the game keeps the first");
       } else {
         messages.push_back(block.get());
+        numbered.emplace(number, block.get());
       }
     }
   }
   for (const DataBlock* block : messages) CheckMessageLines(*block);
   SortByLine(first);
+  CheckTranslations(numbered, speaker_ids);
 }
 
 void StageChecker::CheckSpeakers(const DataBlock& block) {

@@ -72,6 +72,16 @@ class StageChecker {
   void CheckMessages();
   void CheckSpeakers(const DataBlock& block);
   void CheckMessageLines(const DataBlock& block);
+  // Every translation beside the message text ("message_text.en.txt"): the same messages, each
+  // with the same commands and labels in the same order and as many text lines, the same
+  // speakers, and captions whose text takes the numbers of their source.
+  void CheckTranslations(const std::map<int, const DataBlock*>& messages,
+                         const std::set<std::string>& speakers);
+  void CheckTranslation(const std::string& file, const std::map<int, const DataBlock*>& messages,
+                        const std::set<std::string>& speakers);
+  void CheckTranslatedMessage(const std::string& file, int number, const DataBlock& original,
+                              const DataBlock& translated);
+  void CheckCaptions(const std::string& file, const DataBlock& captions);
   void CheckLua();
   void CheckLuaState(lua_State* state, const std::vector<std::string>& files,
                      const std::vector<const char*>& globals);
