@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/language.h"
 #include "kit/input.h"
 #include "kit/testing.h"
 
@@ -26,12 +27,16 @@ class KeyPrompt : public ::testing::Test {
 // With the default keys the prompts read as they always have; the pause help now also names
 // Heal and Pause.
 TEST_F(KeyPrompt, DefaultKeysGiveTheTextsTheGameHasAlwaysShown) {
-  EXPECT_EQ(key_prompt::TitlePrompt(), "PUSH SPACE OR C-KEY");
-  EXPECT_EQ(key_prompt::ToTitle(), "C-Key To Title");
-  EXPECT_EQ(key_prompt::HelpLine(0), "[Move:LEFTorRIGHT-Key] [Jump:C-Key]");
-  EXPECT_EQ(key_prompt::HelpLine(1), "[Shot:A-Key] [HorizontalShot:X-Key]");
-  EXPECT_EQ(key_prompt::HelpLine(2), "[Barrier:D-Key] [MakeClone:Z-Key]");
-  EXPECT_EQ(key_prompt::HelpLine(3), "[Heal:S-Key] [Pause:Space-Key]");
+  for (const Language language : {Language::kJapanese, Language::kEnglish}) {
+    SetCurrentLanguage(language);
+    EXPECT_EQ(key_prompt::TitlePrompt(), "PUSH SPACE OR C-KEY");
+    EXPECT_EQ(key_prompt::ToTitle(), "C-Key To Title");
+    EXPECT_EQ(key_prompt::HelpLine(0), "[Move:LEFTorRIGHT-Key] [Jump:C-Key]");
+    EXPECT_EQ(key_prompt::HelpLine(1), "[Shot:A-Key] [HorizontalShot:X-Key]");
+    EXPECT_EQ(key_prompt::HelpLine(2), "[Barrier:D-Key] [MakeClone:Z-Key]");
+    EXPECT_EQ(key_prompt::HelpLine(3), "[Heal:S-Key] [Pause:Space-Key]");
+  }
+  SetCurrentLanguage(Language::kJapanese);
 }
 
 TEST_F(KeyPrompt, RemappedUnboundAndControllerKeysAreNamedAsTheyAreNow) {

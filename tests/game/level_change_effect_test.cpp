@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/language.h"
 #include "hud_fixture.h"
 #include "kit/draw.h"
 
@@ -16,7 +17,12 @@ TEST(LevelChangeEffectText, WavesGetOrdinalsAndCodesTheirWords) {
       {22, "22nd Wave"},    {111, "111st Wave"}, {0, "Tutorial"},   {-1, "Final Stage"},
       {-2, "Game Over..."}, {-3, "Test Stage"},  {-4, "Clear!"},    {-5, "Final Wave"},
       {-6, "Boss"},         {-7, "Game Clear!"}, {-8, "Ready……?"},  {-9, ""}};
-  for (const auto& [level, text] : cases) EXPECT_EQ(LevelChangeEffect::TextOf(level), text);
+  // Nobody has translated the banners yet: English reads exactly as Japanese does.
+  for (const Language language : {Language::kJapanese, Language::kEnglish}) {
+    SetCurrentLanguage(language);
+    for (const auto& [level, text] : cases) EXPECT_EQ(LevelChangeEffect::TextOf(level), text);
+  }
+  SetCurrentLanguage(Language::kJapanese);
 }
 
 class Banner : public HudTest {
