@@ -206,24 +206,22 @@ void MessageWindowManager::AddSpeakers(const DataBlock& block) {
 
 namespace {
 
+bool HasName(const trevok::LoaderBase& loader, const std::string& wanted) {
+  for (const std::string& name : loader.FileNames()) {
+    if (name == wanted) return true;
+  }
+  return false;
+}
+
 // The loader that the default message text comes from: its translations are the ones beside
 // it. A stage that overrides the message text without translating it is thereby shown in the
 // default language, not in a translation of other messages.
 trevok::LoaderBase* MessageTextLoader() {
   const auto& loaders = FileLoadManager::GetInstance().loaders();
   for (auto it = loaders.rbegin(); it != loaders.rend(); ++it) {
-    for (const std::string& name : (*it)->FileNames()) {
-      if (name == MessageWindowManager::kMessageFile) return it->get();
-    }
+    if (HasName(**it, MessageWindowManager::kMessageFile)) return it->get();
   }
   return nullptr;
-}
-
-bool HasName(const trevok::LoaderBase& loader, const std::string& wanted) {
-  for (const std::string& name : loader.FileNames()) {
-    if (name == wanted) return true;
-  }
-  return false;
 }
 
 void LogUnreadable(const std::string& file, const std::string& what) {
