@@ -1,11 +1,14 @@
 #include "kit/turned_blitter.h"
 
 #include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "kit/draw_workers.h"
 
@@ -222,6 +225,109 @@ void SampleSpan(const Walk& walk, int from, int to, int64_t px, int64_t py, int6
   }
 }
 
+// Eight smooth samples at once, for the two plain ways of landing, where the processor has
+// AVX2 (picked at run time, so that one build runs everywhere). Every lane does the same
+// integer arithmetic as Mix and PlainBlend / PlainAdd above, so the bytes are the same.
+#if defined(__GNUC__) && defined(__x86_64__)
+#define KIT_HAS_WIDE_SAMPLES 1
+#define KIT_SPREAD(v) (half == 0 ? _mm256_unpacklo_epi8((v), zero) : _mm256_unpackhi_epi8((v), zero))
+
+std::atomic<bool> wide_samples_allowed{true};
+
+bool WideSamples() {
+  static const bool has_avx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return has_avx2 && wide_samples_allowed.load(std::memory_order_relaxed);
+}
+
+// Samples whole groups of eight columns of [from, to), all clear of the part's border, and
+// returns the first column it left for one-by-one sampling.
+template <bool kAdd>
+__attribute__((target("avx2"))) int SampleSmoothSpanWide(const Walk& walk, int from, int to,
+                                                          int64_t px, int64_t py, int64_t step_x,
+                                                          int64_t step_y, Uint32* out) {
+  const int groups = (to - from) / 8;
+  if (groups <= 0) return from;
+  const Uint32* source = walk.source;
+  const int pitch = walk.pitch;
+  const int* at00 = reinterpret_cast<const int*>(source);
+  const int* at10 = reinterpret_cast<const int*>(source + 1);
+  const int* at01 = reinterpret_cast<const int*>(source + pitch);
+  const int* at11 = reinterpret_cast<const int*>(source + pitch + 1);
+  const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  // Within a span every sample lies inside the part, so its position fits 32 bits; the lanes'
+  // positions are worked out with wrapping 32-bit steps, which land on the same values.
+  const __m256i lane_step_x = _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(step_x)));
+  const __m256i lane_step_y = _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(step_y)));
+  const __m256i pitches = _mm256_set1_epi32(pitch);
+  const __m256i byte = _mm256_set1_epi32(0xFF);
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i w256 = _mm256_set1_epi16(256);
+  const __m256i w255 = _mm256_set1_epi16(255);
+  const __m256i alpha_bits = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m256i full_alpha = _mm256_set1_epi64x(int64_t{255} << 48);
+  int col = from;
+  for (int g = 0; g < groups; ++g, col += 8, px += 8 * step_x, py += 8 * step_y) {
+    const __m256i gx = _mm256_add_epi32(
+        _mm256_set1_epi32(static_cast<int>(static_cast<uint32_t>(px - kOne / 2))), lane_step_x);
+    const __m256i gy = _mm256_add_epi32(
+        _mm256_set1_epi32(static_cast<int>(static_cast<uint32_t>(py - kOne / 2))), lane_step_y);
+    const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(gy, kFractionBits), pitches),
+                                           _mm256_srai_epi32(gx, kFractionBits));
+    const __m256i p00 = _mm256_i32gather_epi32(at00, index, 4);
+    const __m256i p10 = _mm256_i32gather_epi32(at10, index, 4);
+    const __m256i p01 = _mm256_i32gather_epi32(at01, index, 4);
+    const __m256i p11 = _mm256_i32gather_epi32(at11, index, 4);
+    // Clear surroundings leave the target as it was.
+    const __m256i any = _mm256_or_si256(_mm256_or_si256(p00, p10), _mm256_or_si256(p01, p11));
+    if (_mm256_testz_si256(any, alpha_bits)) continue;
+    // Each pixel's fraction in the 16-bit lanes of its four channels.
+    const __m256i fx32 = _mm256_and_si256(_mm256_srli_epi32(gx, kFractionBits - 8), byte);
+    const __m256i fy32 = _mm256_and_si256(_mm256_srli_epi32(gy, kFractionBits - 8), byte);
+    const __m256i fx2 = _mm256_or_si256(fx32, _mm256_slli_epi32(fx32, 16));
+    const __m256i fy2 = _mm256_or_si256(fy32, _mm256_slli_epi32(fy32, 16));
+    Uint32* target = out + col;
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(target));
+    __m256i halves[2];
+    for (int half = 0; half < 2; ++half) {
+      const __m256i fx = half == 0 ? _mm256_unpacklo_epi32(fx2, fx2) : _mm256_unpackhi_epi32(fx2, fx2);
+      const __m256i fy = half == 0 ? _mm256_unpacklo_epi32(fy2, fy2) : _mm256_unpackhi_epi32(fy2, fy2);
+      const __m256i ifx = _mm256_sub_epi16(w256, fx);
+      const __m256i ify = _mm256_sub_epi16(w256, fy);
+      const __m256i top = _mm256_srli_epi16(
+          _mm256_add_epi16(_mm256_mullo_epi16(KIT_SPREAD(p00), ifx), _mm256_mullo_epi16(KIT_SPREAD(p10), fx)), 8);
+      const __m256i bottom = _mm256_srli_epi16(
+          _mm256_add_epi16(_mm256_mullo_epi16(KIT_SPREAD(p01), ifx), _mm256_mullo_epi16(KIT_SPREAD(p11), fx)), 8);
+      const __m256i sample = _mm256_srli_epi16(
+          _mm256_add_epi16(_mm256_mullo_epi16(top, ify), _mm256_mullo_epi16(bottom, fy)), 8);
+      const __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sample, 0xFF), 0xFF);
+      const __m256i dd = KIT_SPREAD(d);
+      if (kAdd) {
+        const __m256i x = _mm256_mullo_epi16(sample, alpha);
+        const __m256i lit = _mm256_srli_epi16(
+            _mm256_add_epi16(_mm256_add_epi16(x, _mm256_set1_epi16(1)), _mm256_srli_epi16(x, 8)), 8);
+        halves[half] = _mm256_add_epi16(lit, dd);
+      } else {
+        const __m256i mixed = _mm256_add_epi16(
+            _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_or_si256(sample, full_alpha), alpha), 8),
+            _mm256_srli_epi16(_mm256_mullo_epi16(dd, _mm256_sub_epi16(w255, alpha)), 8));
+        const __m256i clear = _mm256_cmpeq_epi16(alpha, zero);
+        const __m256i opaque = _mm256_cmpeq_epi16(alpha, w255);
+        const __m256i kept = _mm256_blendv_epi8(mixed, sample, opaque);
+        halves[half] = _mm256_blendv_epi8(kept, dd, clear);
+      }
+    }
+    __m256i result = _mm256_packus_epi16(halves[0], halves[1]);
+    if (kAdd) result = _mm256_blendv_epi8(result, d, alpha_bits);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(target), result);
+  }
+  return col;
+}
+#undef KIT_SPREAD
+#endif
+
 // Samples the rows [row_first, row_last) of the walk's place into `area`, which holds the
 // place's top left pixel and is `area_pitch` pixels wide.
 template <typename Put>
@@ -272,7 +378,17 @@ void SampleRows(const Walk& walk, Uint32* area, int area_pitch, int row_first, i
     }
     SampleSpan<true>(walk, first, inner_first, at_x(first), at_y(first), step_fx, step_fy, out,
                      put);
-    SampleSpan<false>(walk, inner_first, inner_last, at_x(inner_first), at_y(inner_first), step_fx,
+    int one_by_one = inner_first;
+#ifdef KIT_HAS_WIDE_SAMPLES
+    if constexpr (std::is_same_v<Put, PlainBlend> || std::is_same_v<Put, PlainAdd>) {
+      if (walk.smooth && WideSamples()) {
+        one_by_one = SampleSmoothSpanWide<std::is_same_v<Put, PlainAdd>>(
+            walk, inner_first, inner_last, at_x(inner_first), at_y(inner_first), step_fx, step_fy,
+            out);
+      }
+    }
+#endif
+    SampleSpan<false>(walk, one_by_one, inner_last, at_x(one_by_one), at_y(one_by_one), step_fx,
                       step_fy, out, put);
     SampleSpan<true>(walk, inner_last, last, at_x(inner_last), at_y(inner_last), step_fx, step_fy,
                      out, put);
