@@ -1,3 +1,6 @@
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include "kit/turned_blitter.h"
 
 #include <emmintrin.h>
@@ -242,64 +245,74 @@ bool WideSamples() {
   return has_avx2 && wide_samples_allowed.load(std::memory_order_relaxed);
 }
 
-// Samples whole groups of eight columns of [from, to), all clear of the part's border, and
-// returns the first column it left for one-by-one sampling.
+// Samples the columns [from, to) of one row, eight at a time, the last group masked. The
+// neighbours are held to the part as SampleSpan<true> holds them, which changes nothing for
+// samples clear of the border, so one loop serves the whole row.
 template <bool kAdd>
-__attribute__((target("avx2"))) int SampleSmoothSpanWide(const Walk& walk, int from, int to,
-                                                          int64_t px, int64_t py, int64_t step_x,
-                                                          int64_t step_y, Uint32* out) {
-  const int groups = (to - from) / 8;
-  if (groups <= 0) return from;
-  const Uint32* source = walk.source;
-  const int pitch = walk.pitch;
-  const int* at00 = reinterpret_cast<const int*>(source);
-  const int* at10 = reinterpret_cast<const int*>(source + 1);
-  const int* at01 = reinterpret_cast<const int*>(source + pitch);
-  const int* at11 = reinterpret_cast<const int*>(source + pitch + 1);
+__attribute__((target("avx2"))) void SampleSmoothSpanWide(const Walk& walk, int from, int to,
+                                                           int64_t px, int64_t py, int64_t step_x,
+                                                           int64_t step_y, Uint32* out) {
+  const int* source = reinterpret_cast<const int*>(walk.source);
   const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-  // Within a span every sample lies inside the part, so its position fits 32 bits; the lanes'
+  // Every sample of the row lies in the part, so its position fits 32 bits; the lanes'
   // positions are worked out with wrapping 32-bit steps, which land on the same values.
-  const __m256i lane_step_x = _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(step_x)));
-  const __m256i lane_step_y = _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(step_y)));
-  const __m256i pitches = _mm256_set1_epi32(pitch);
+  const __m256i lane_step_x =
+      _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(step_x)));
+  const __m256i lane_step_y =
+      _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(step_y)));
+  const __m256i pitches = _mm256_set1_epi32(walk.pitch);
+  const __m256i last_x = _mm256_set1_epi32(walk.part_w - 1);
+  const __m256i last_y = _mm256_set1_epi32(walk.part_h - 1);
+  const __m256i one = _mm256_set1_epi32(1);
   const __m256i byte = _mm256_set1_epi32(0xFF);
   const __m256i zero = _mm256_setzero_si256();
   const __m256i w256 = _mm256_set1_epi16(256);
   const __m256i w255 = _mm256_set1_epi16(255);
   const __m256i alpha_bits = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
   const __m256i full_alpha = _mm256_set1_epi64x(int64_t{255} << 48);
-  int col = from;
-  for (int g = 0; g < groups; ++g, col += 8, px += 8 * step_x, py += 8 * step_y) {
+  for (int col = from; col < to; col += 8, px += 8 * step_x, py += 8 * step_y) {
+    const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(to - col), lane);
     const __m256i gx = _mm256_add_epi32(
         _mm256_set1_epi32(static_cast<int>(static_cast<uint32_t>(px - kOne / 2))), lane_step_x);
     const __m256i gy = _mm256_add_epi32(
         _mm256_set1_epi32(static_cast<int>(static_cast<uint32_t>(py - kOne / 2))), lane_step_y);
-    const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(gy, kFractionBits), pitches),
-                                           _mm256_srai_epi32(gx, kFractionBits));
-    const __m256i p00 = _mm256_i32gather_epi32(at00, index, 4);
-    const __m256i p10 = _mm256_i32gather_epi32(at10, index, 4);
-    const __m256i p01 = _mm256_i32gather_epi32(at01, index, 4);
-    const __m256i p11 = _mm256_i32gather_epi32(at11, index, 4);
-    // Clear surroundings leave the target as it was.
+    const __m256i ax = _mm256_srai_epi32(gx, kFractionBits);  // rounds down, also below 0
+    const __m256i ay = _mm256_srai_epi32(gy, kFractionBits);
+    const __m256i left = _mm256_max_epi32(ax, zero);
+    const __m256i right = _mm256_min_epi32(_mm256_add_epi32(ax, one), last_x);
+    const __m256i upper = _mm256_mullo_epi32(_mm256_max_epi32(ay, zero), pitches);
+    const __m256i lower =
+        _mm256_mullo_epi32(_mm256_min_epi32(_mm256_add_epi32(ay, one), last_y), pitches);
+    const __m256i p00 = _mm256_mask_i32gather_epi32(zero, source, _mm256_add_epi32(upper, left), live, 4);
+    const __m256i p10 = _mm256_mask_i32gather_epi32(zero, source, _mm256_add_epi32(upper, right), live, 4);
+    const __m256i p01 = _mm256_mask_i32gather_epi32(zero, source, _mm256_add_epi32(lower, left), live, 4);
+    const __m256i p11 = _mm256_mask_i32gather_epi32(zero, source, _mm256_add_epi32(lower, right), live, 4);
+    // Clear surroundings leave the target as it was (and masked lanes gathered nothing).
     const __m256i any = _mm256_or_si256(_mm256_or_si256(p00, p10), _mm256_or_si256(p01, p11));
     if (_mm256_testz_si256(any, alpha_bits)) continue;
-    // Each pixel's fraction in the 16-bit lanes of its four channels.
+    // Each pixel's fractions in the 16-bit lanes of its four channels.
     const __m256i fx32 = _mm256_and_si256(_mm256_srli_epi32(gx, kFractionBits - 8), byte);
     const __m256i fy32 = _mm256_and_si256(_mm256_srli_epi32(gy, kFractionBits - 8), byte);
     const __m256i fx2 = _mm256_or_si256(fx32, _mm256_slli_epi32(fx32, 16));
     const __m256i fy2 = _mm256_or_si256(fy32, _mm256_slli_epi32(fy32, 16));
-    Uint32* target = out + col;
-    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(target));
+    int* target = reinterpret_cast<int*>(out + col);
+    const __m256i d = _mm256_maskload_epi32(target, live);
     __m256i halves[2];
     for (int half = 0; half < 2; ++half) {
-      const __m256i fx = half == 0 ? _mm256_unpacklo_epi32(fx2, fx2) : _mm256_unpackhi_epi32(fx2, fx2);
-      const __m256i fy = half == 0 ? _mm256_unpacklo_epi32(fy2, fy2) : _mm256_unpackhi_epi32(fy2, fy2);
+      const __m256i fx =
+          half == 0 ? _mm256_unpacklo_epi32(fx2, fx2) : _mm256_unpackhi_epi32(fx2, fx2);
+      const __m256i fy =
+          half == 0 ? _mm256_unpacklo_epi32(fy2, fy2) : _mm256_unpackhi_epi32(fy2, fy2);
       const __m256i ifx = _mm256_sub_epi16(w256, fx);
       const __m256i ify = _mm256_sub_epi16(w256, fy);
       const __m256i top = _mm256_srli_epi16(
-          _mm256_add_epi16(_mm256_mullo_epi16(KIT_SPREAD(p00), ifx), _mm256_mullo_epi16(KIT_SPREAD(p10), fx)), 8);
+          _mm256_add_epi16(_mm256_mullo_epi16(KIT_SPREAD(p00), ifx),
+                           _mm256_mullo_epi16(KIT_SPREAD(p10), fx)),
+          8);
       const __m256i bottom = _mm256_srli_epi16(
-          _mm256_add_epi16(_mm256_mullo_epi16(KIT_SPREAD(p01), ifx), _mm256_mullo_epi16(KIT_SPREAD(p11), fx)), 8);
+          _mm256_add_epi16(_mm256_mullo_epi16(KIT_SPREAD(p01), ifx),
+                           _mm256_mullo_epi16(KIT_SPREAD(p11), fx)),
+          8);
       const __m256i sample = _mm256_srli_epi16(
           _mm256_add_epi16(_mm256_mullo_epi16(top, ify), _mm256_mullo_epi16(bottom, fy)), 8);
       const __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sample, 0xFF), 0xFF);
@@ -307,7 +320,8 @@ __attribute__((target("avx2"))) int SampleSmoothSpanWide(const Walk& walk, int f
       if (kAdd) {
         const __m256i x = _mm256_mullo_epi16(sample, alpha);
         const __m256i lit = _mm256_srli_epi16(
-            _mm256_add_epi16(_mm256_add_epi16(x, _mm256_set1_epi16(1)), _mm256_srli_epi16(x, 8)), 8);
+            _mm256_add_epi16(_mm256_add_epi16(x, _mm256_set1_epi16(1)), _mm256_srli_epi16(x, 8)),
+            8);
         halves[half] = _mm256_add_epi16(lit, dd);
       } else {
         const __m256i mixed = _mm256_add_epi16(
@@ -321,9 +335,8 @@ __attribute__((target("avx2"))) int SampleSmoothSpanWide(const Walk& walk, int f
     }
     __m256i result = _mm256_packus_epi16(halves[0], halves[1]);
     if (kAdd) result = _mm256_blendv_epi8(result, d, alpha_bits);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(target), result);
+    _mm256_maskstore_epi32(target, live, result);
   }
-  return col;
 }
 #undef KIT_SPREAD
 #endif
@@ -365,30 +378,31 @@ void SampleRows(const Walk& walk, Uint32* area, int area_pitch, int row_first, i
     int last = walk.out_w;
     ClampSpan(start_x, step_fx, low_x, high_x, &first, &last);
     ClampSpan(start_y, step_fy, low_y, high_y, &first, &last);
+    Uint32* out = area + static_cast<ptrdiff_t>(row) * area_pitch;
+    const auto at_x = [&](int col) { return start_x + step_fx * col; };
+    const auto at_y = [&](int col) { return start_y + step_fy * col; };
+#ifdef KIT_HAS_WIDE_SAMPLES
+    if constexpr (std::is_same_v<Put, PlainBlend> || std::is_same_v<Put, PlainAdd>) {
+      if (walk.smooth && WideSamples()) {
+        if (first < last) {
+          SampleSmoothSpanWide<std::is_same_v<Put, PlainAdd>>(walk, first, last, at_x(first),
+                                                              at_y(first), step_fx, step_fy, out);
+        }
+        continue;
+      }
+    }
+#endif
     int inner_first = first;
     int inner_last = last;
     ClampSpan(start_x, step_fx, inner_low, inner_high_x, &inner_first, &inner_last);
     ClampSpan(start_y, step_fy, inner_low, inner_high_y, &inner_first, &inner_last);
-    Uint32* out = area + static_cast<ptrdiff_t>(row) * area_pitch;
-    const auto at_x = [&](int col) { return start_x + step_fx * col; };
-    const auto at_y = [&](int col) { return start_y + step_fy * col; };
     if (inner_first >= inner_last) {
       SampleSpan<true>(walk, first, last, at_x(first), at_y(first), step_fx, step_fy, out, put);
       continue;
     }
     SampleSpan<true>(walk, first, inner_first, at_x(first), at_y(first), step_fx, step_fy, out,
                      put);
-    int one_by_one = inner_first;
-#ifdef KIT_HAS_WIDE_SAMPLES
-    if constexpr (std::is_same_v<Put, PlainBlend> || std::is_same_v<Put, PlainAdd>) {
-      if (walk.smooth && WideSamples()) {
-        one_by_one = SampleSmoothSpanWide<std::is_same_v<Put, PlainAdd>>(
-            walk, inner_first, inner_last, at_x(inner_first), at_y(inner_first), step_fx, step_fy,
-            out);
-      }
-    }
-#endif
-    SampleSpan<false>(walk, one_by_one, inner_last, at_x(one_by_one), at_y(one_by_one), step_fx,
+    SampleSpan<false>(walk, inner_first, inner_last, at_x(inner_first), at_y(inner_first), step_fx,
                       step_fy, out, put);
     SampleSpan<true>(walk, inner_last, last, at_x(inner_last), at_y(inner_last), step_fx, step_fy,
                      out, put);
@@ -440,8 +454,12 @@ bool TurnedBlitter::Uses(const SDL_Texture* target, const Uint32* pixels, size_t
   });
 }
 
+struct FlushStats { double read=0, bands=0, update=0; long long n=0, jobs=0, area=0, sz=0; ~FlushStats(){ if(n) fprintf(stderr,"FLUSH n=%lld jobs=%lld area=%lld bounds=%lld read=%.3f bands=%.3f update=%.3f ms total\n", n, jobs, area, sz, read, bands, update);} };
+static FlushStats g_fs;
+static double NowMs(){ return std::chrono::duration<double,std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 bool TurnedBlitter::Flush(SDL_Renderer* renderer) {
   if (jobs_.empty()) return true;
+  double t0 = NowMs(); g_fs.n++; g_fs.jobs += jobs_.size(); g_fs.area += job_area_; g_fs.sz += (long long)bounds_.w*bounds_.h;
   const SDL_Rect place = bounds_;
   const int pitch = place.w;
   area_.resize(static_cast<size_t>(place.w) * place.h);
@@ -449,11 +467,14 @@ bool TurnedBlitter::Flush(SDL_Renderer* renderer) {
   // draws is kept.
   bool ok = SDL_GetRenderTarget(renderer) == target_ &&
             SDL_RenderReadPixels(renderer, &place, target_format_, area_.data(), pitch * 4) == 0;
+  double t1 = NowMs(); g_fs.read += t1-t0;
   if (ok) {
     // Each band blends every picture over its own rows, in the order they were drawn.
     // A few pictures are drawn sooner by this thread than handed out.
     const int band_rows = job_area_ >= kWorthSharing ? kBandRows : place.h;
+    std::atomic<long long> busy_ns{0}; std::atomic<int> nb{0};
     RunInBands(place.h, band_rows, [&](int first, int last) {
+      auto b0 = std::chrono::steady_clock::now(); struct G { std::chrono::steady_clock::time_point b0; std::atomic<long long>& acc; std::atomic<int>& nb; ~G(){ acc += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now()-b0).count(); nb++; } } guard{b0, busy_ns, nb};
       const int band_top = place.y + first;
       const int band_bottom = place.y + last;
       for (const Job& job : jobs_) {
@@ -476,7 +497,11 @@ bool TurnedBlitter::Flush(SDL_Renderer* renderer) {
         }
       }
     });
+    double t2 = NowMs(); g_fs.bands += t2-t1;
+    if (getenv("KINDLOG")) { static long long cnt[3][2]; static long long fr=0; for (const Job& j: jobs_) cnt[(int)j.kind][j.walk.smooth] += (long long)j.walk.out_w*j.walk.out_h; if (++fr % 3000 == 0) fprintf(stderr, "K blend n%lld s%lld add n%lld s%lld mod n%lld s%lld\n", cnt[0][0],cnt[0][1],cnt[1][0],cnt[1][1],cnt[2][0],cnt[2][1]); }
+    if (getenv("FLUSHLOG")) fprintf(stderr, "F jobs=%zu area=%lld rect=%dx%d+%d+%d share=%d ms=%.3f busy=%.3f bands=%d\n", jobs_.size(), job_area_, place.w, place.h, place.x, place.y, band_rows!=place.h, t2-t1, busy_ns/1e6, nb.load());
     ok = SDL_UpdateTexture(target_, &place, area_.data(), pitch * 4) == 0;
+    g_fs.update += NowMs()-t2;
   }
   jobs_.clear();
   bounds_ = SDL_Rect{0, 0, 0, 0};
@@ -605,3 +630,19 @@ TurnedBlitter::Result TurnedBlitter::Copy(SDL_Renderer* renderer, SDL_Texture* t
 }
 
 }  // namespace kit::detail
+
+namespace kit::test {
+
+bool UseWideSamples(bool on) {
+#ifdef KIT_HAS_WIDE_SAMPLES
+  detail::wide_samples_allowed = true;
+  const bool can = detail::WideSamples();
+  detail::wide_samples_allowed = on;
+  return can;
+#else
+  (void)on;
+  return false;
+#endif
+}
+
+}  // namespace kit::test

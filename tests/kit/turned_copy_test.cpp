@@ -326,6 +326,49 @@ TEST(KitTurnedCopy, AnyNumberOfThreadsDrawsTheSameBytes) {
   EXPECT_LE(kit::draw::DrawThreads(), 8);
 }
 
+// Smooth pictures are sampled eight at a time where the processor can: the bytes must be those
+// of sampling one at a time, at every size (shrunk ones step over several pixels a column),
+// turn and mirroring, at the picture's rim and at the target's edges, blended and added.
+TEST(KitTurnedCopy, SamplingEightAtATimeDrawsTheSameBytes) {
+  KitSurface surface(320, 240);
+  ASSERT_TRUE(surface.ok());
+  const kit::Handle ramp = kit::screen::FromPixels(Ramp(23, 17));
+  const kit::Handle sweep = kit::screen::FromPixels(AlphaSweep(40, 9, 5));
+  const kit::Handle dot = kit::screen::FromPixels(Ramp(2, 2));
+  const auto draw = [&] {
+    kit::draw::SetBlend(kit::draw::kBlendNone, 255);
+    kit::draw::Box(0, 0, 320, 240, kGround, true);
+    kit::draw::SetFilter(kit::draw::kBilinear);
+    for (int i = 0; i < 300; ++i) {
+      kit::draw::SetBlend(i % 2 == 0 ? kit::draw::kBlendAlpha : kit::draw::kBlendAdd, 255);
+      const double scale_x = (i % 3 == 0 ? -1 : 1) * (0.3 + (i % 11) * 0.45);
+      const double scale_y = (i % 5 == 0 ? -1 : 1) * (0.4 + (i % 7) * 0.6);
+      const kit::Handle picture = i % 13 == 0 ? dot : i % 2 ? ramp : sweep;
+      kit::draw::PicturePivoted((i * 53) % 360 - 20, (i * 31) % 280 - 20, 3.5, 2.5, scale_x, scale_y,
+                                0.173 * i, picture, true, i % 4 == 1);
+    }
+    kit::draw::SetBlend(kit::draw::kBlendNone, 255);
+    kit::draw::SetFilter(kit::draw::kNearest);
+    kit::test::FlushDrawing();
+  };
+  kit::screen::Pixels one_by_one, wide;
+  const bool can = kit::test::UseWideSamples(false);
+  draw();
+  ASSERT_EQ(kit::screen::ReadPixels(kit::kBackBuffer, &one_by_one), 0);
+  kit::test::UseWideSamples(true);
+  if (!can) GTEST_SKIP() << "this processor samples one at a time";
+  draw();
+  ASSERT_EQ(kit::screen::ReadPixels(kit::kBackBuffer, &wide), 0);
+  size_t differ = 0;
+  size_t changed = 0;
+  for (size_t i = 0; i < one_by_one.argb.size(); ++i) {
+    differ += one_by_one.argb[i] != wide.argb[i];
+    changed += (one_by_one.argb[i] & 0xFFFFFF) != kGround;
+  }
+  EXPECT_GT(changed, one_by_one.argb.size() / 2);
+  EXPECT_EQ(differ, 0u);
+}
+
 // Drawing in between runs the turned pictures queued before it first: quarter turns land pixel
 // for pixel as the renderer's own, boxes over them included.
 TEST(KitTurnedCopy, DrawingInBetweenKeepsItsOrder) {
