@@ -1,8 +1,3 @@
-const char* g_draw_tag = nullptr;
-#include <chrono>
-#include <cstdio>
-#include <map>
-#include <string>
 #include "kit/draw.h"
 
 #include <algorithm>
@@ -184,26 +179,7 @@ int DrawBlended(SDL_Texture* texture, bool use_alpha, Color color, const SDL_FRe
     SDL_SetRenderDrawColor(c.Renderer(), mod.r, mod.g, mod.b, mod.a);
     ready = SDL_SetRenderDrawBlendMode(c.Renderer(), blend) == 0;
   }
-  if (ready) {
-
-    if (!g_draw_tag || !getenv("TIMEDRAW")) return draw();
-    struct St { std::map<std::string, std::pair<double,long>> m; ~St(){ for (auto& [k,v]: m) fprintf(stderr, "DRAW %-10s n=%ld ms=%.3f\n", k.c_str(), v.second, v.first);} };
-    static St st;
-    auto now = []{ return std::chrono::duration<double,std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count(); };
-    double t0 = now();
-    c.Renderer();
-    double t1 = now();
-    SDL_RenderFlush(c.sdl_renderer);
-    double t2 = now();
-    int r = draw();
-    SDL_RenderFlush(c.sdl_renderer);
-    double t3 = now();
-    st.m["turned"].first += t1-t0; st.m["turned"].second++;
-    st.m["prior"].first += t2-t1; st.m["prior"].second++;
-    st.m[g_draw_tag].first += t3-t2; st.m[g_draw_tag].second++;
-    g_draw_tag = nullptr;
-    return r;
-  }
+  if (ready) return draw();
   if (mode == draw::kBlendSubtract) return SubtractOnCpu(texture, bounds, draw);
   return -1;
 }

@@ -1,4 +1,3 @@
-extern const char* g_draw_tag;
 #include "kit/font.h"
 
 #include <SDL_ttf.h>
@@ -492,7 +491,6 @@ int DrawText(int x, int y, const char* text, Color color, Handle handle, Color e
   if (entry == nullptr) return -1;
   SDL_Texture* texture = entry->texture;
   const SDL_FRect dst{float(x), float(y), float(entry->width), float(entry->height)};
-  g_draw_tag="text";
   return detail::DrawBlended(texture, true, 0, dst, nullptr, [&] {
     return SDL_RenderCopyF(core().Renderer(), texture, nullptr, &dst);
   });

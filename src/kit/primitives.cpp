@@ -1,4 +1,3 @@
-extern const char* g_draw_tag;
 // Boxes, lines and circles on the current target.
 #include <algorithm>
 #include <cmath>
@@ -88,7 +87,6 @@ int Box(int x1, int y1, int x2, int y2, Color color, bool filled) {
   const SDL_Rect rect{std::min(x1, x2), std::min(y1, y2), std::abs(x2 - x1), std::abs(y2 - y1)};
   if (rect.w == 0 || rect.h == 0) return 0;
   const SDL_FRect bounds{float(rect.x), float(rect.y), float(rect.w), float(rect.h)};
-  g_draw_tag="prim";
   return detail::DrawBlended(nullptr, false, color, bounds, nullptr, [&] {
     auto* renderer = core().Renderer();
     return filled ? SDL_RenderFillRect(renderer, &rect) : SDL_RenderDrawRect(renderer, &rect);
@@ -97,7 +95,6 @@ int Box(int x1, int y1, int x2, int y2, Color color, bool filled) {
 
 int Line(int x1, int y1, int x2, int y2, Color color) {
   detail::Record("line", {double(x1), double(y1), double(x2), double(y2)}, color);
-  g_draw_tag="prim";
   return detail::DrawBlended(nullptr, false, color, Bounds(x1, y1, x2, y2), nullptr, [&] {
     auto* renderer = core().Renderer();
     if (x1 == x2 && y1 == y2) return SDL_RenderDrawPoint(renderer, x1, y1);
@@ -109,7 +106,6 @@ int Circle(int x, int y, int radius, Color color, bool filled) {
   detail::Record(filled ? "disc" : "circle", {double(x), double(y), double(radius)}, color);
   if (radius < 0) return -1;
   const SDL_FRect bounds = Bounds(x - radius, y - radius, x + radius, y + radius);
-  g_draw_tag="prim";
   return detail::DrawBlended(nullptr, false, color, bounds, nullptr, [&] {
     auto* renderer = core().Renderer();
     if (filled) {

@@ -1,6 +1,3 @@
-#include <atomic>
-#include <chrono>
-#include <cstdio>
 #include "kit/turned_blitter.h"
 
 #include <emmintrin.h>
@@ -233,7 +230,8 @@ void SampleSpan(const Walk& walk, int from, int to, int64_t px, int64_t py, int6
 // integer arithmetic as Mix and PlainBlend / PlainAdd above, so the bytes are the same.
 #if defined(__GNUC__) && defined(__x86_64__)
 #define KIT_HAS_WIDE_SAMPLES 1
-#define KIT_SPREAD(v) (half == 0 ? _mm256_unpacklo_epi8((v), zero) : _mm256_unpackhi_epi8((v), zero))
+#define KIT_SPREAD(v) \
+  (half == 0 ? _mm256_unpacklo_epi8((v), zero) : _mm256_unpackhi_epi8((v), zero))
 
 std::atomic<bool> wide_samples_allowed{true};
 
@@ -250,16 +248,14 @@ bool WideSamples() {
 // samples clear of the border, so one loop serves the whole row.
 template <bool kAdd>
 __attribute__((target("avx2"))) void SampleSmoothSpanWide(const Walk& walk, int from, int to,
-                                                           int64_t px, int64_t py, int64_t step_x,
-                                                           int64_t step_y, Uint32* out) {
+                                                          int64_t px, int64_t py, int64_t step_x,
+                                                          int64_t step_y, Uint32* out) {
   const int* source = reinterpret_cast<const int*>(walk.source);
   const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   // Every sample of the row lies in the part, so its position fits 32 bits; the lanes'
   // positions are worked out with wrapping 32-bit steps, which land on the same values.
-  const __m256i lane_step_x =
-      _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(step_x)));
-  const __m256i lane_step_y =
-      _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(step_y)));
+  const __m256i lane_step_x = _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(step_x)));
+  const __m256i lane_step_y = _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(step_y)));
   const __m256i pitches = _mm256_set1_epi32(walk.pitch);
   const __m256i last_x = _mm256_set1_epi32(walk.part_w - 1);
   const __m256i last_y = _mm256_set1_epi32(walk.part_h - 1);
@@ -283,10 +279,14 @@ __attribute__((target("avx2"))) void SampleSmoothSpanWide(const Walk& walk, int 
     const __m256i upper = _mm256_mullo_epi32(_mm256_max_epi32(ay, zero), pitches);
     const __m256i lower =
         _mm256_mullo_epi32(_mm256_min_epi32(_mm256_add_epi32(ay, one), last_y), pitches);
-    const __m256i p00 = _mm256_mask_i32gather_epi32(zero, source, _mm256_add_epi32(upper, left), live, 4);
-    const __m256i p10 = _mm256_mask_i32gather_epi32(zero, source, _mm256_add_epi32(upper, right), live, 4);
-    const __m256i p01 = _mm256_mask_i32gather_epi32(zero, source, _mm256_add_epi32(lower, left), live, 4);
-    const __m256i p11 = _mm256_mask_i32gather_epi32(zero, source, _mm256_add_epi32(lower, right), live, 4);
+    const __m256i p00 =
+        _mm256_mask_i32gather_epi32(zero, source, _mm256_add_epi32(upper, left), live, 4);
+    const __m256i p10 =
+        _mm256_mask_i32gather_epi32(zero, source, _mm256_add_epi32(upper, right), live, 4);
+    const __m256i p01 =
+        _mm256_mask_i32gather_epi32(zero, source, _mm256_add_epi32(lower, left), live, 4);
+    const __m256i p11 =
+        _mm256_mask_i32gather_epi32(zero, source, _mm256_add_epi32(lower, right), live, 4);
     // Clear surroundings leave the target as it was (and masked lanes gathered nothing).
     const __m256i any = _mm256_or_si256(_mm256_or_si256(p00, p10), _mm256_or_si256(p01, p11));
     if (_mm256_testz_si256(any, alpha_bits)) continue;
@@ -305,14 +305,14 @@ __attribute__((target("avx2"))) void SampleSmoothSpanWide(const Walk& walk, int 
           half == 0 ? _mm256_unpacklo_epi32(fy2, fy2) : _mm256_unpackhi_epi32(fy2, fy2);
       const __m256i ifx = _mm256_sub_epi16(w256, fx);
       const __m256i ify = _mm256_sub_epi16(w256, fy);
-      const __m256i top = _mm256_srli_epi16(
-          _mm256_add_epi16(_mm256_mullo_epi16(KIT_SPREAD(p00), ifx),
-                           _mm256_mullo_epi16(KIT_SPREAD(p10), fx)),
-          8);
-      const __m256i bottom = _mm256_srli_epi16(
-          _mm256_add_epi16(_mm256_mullo_epi16(KIT_SPREAD(p01), ifx),
-                           _mm256_mullo_epi16(KIT_SPREAD(p11), fx)),
-          8);
+      const __m256i top =
+          _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(KIT_SPREAD(p00), ifx),
+                                             _mm256_mullo_epi16(KIT_SPREAD(p10), fx)),
+                            8);
+      const __m256i bottom =
+          _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(KIT_SPREAD(p01), ifx),
+                                             _mm256_mullo_epi16(KIT_SPREAD(p11), fx)),
+                            8);
       const __m256i sample = _mm256_srli_epi16(
           _mm256_add_epi16(_mm256_mullo_epi16(top, ify), _mm256_mullo_epi16(bottom, fy)), 8);
       const __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sample, 0xFF), 0xFF);
@@ -454,12 +454,8 @@ bool TurnedBlitter::Uses(const SDL_Texture* target, const Uint32* pixels, size_t
   });
 }
 
-struct FlushStats { double read=0, bands=0, update=0; long long n=0, jobs=0, area=0, sz=0; ~FlushStats(){ if(n) fprintf(stderr,"FLUSH n=%lld jobs=%lld area=%lld bounds=%lld read=%.3f bands=%.3f update=%.3f ms total\n", n, jobs, area, sz, read, bands, update);} };
-static FlushStats g_fs;
-static double NowMs(){ return std::chrono::duration<double,std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 bool TurnedBlitter::Flush(SDL_Renderer* renderer) {
   if (jobs_.empty()) return true;
-  double t0 = NowMs(); g_fs.n++; g_fs.jobs += jobs_.size(); g_fs.area += job_area_; g_fs.sz += (long long)bounds_.w*bounds_.h;
   const SDL_Rect place = bounds_;
   const int pitch = place.w;
   area_.resize(static_cast<size_t>(place.w) * place.h);
@@ -467,14 +463,11 @@ bool TurnedBlitter::Flush(SDL_Renderer* renderer) {
   // draws is kept.
   bool ok = SDL_GetRenderTarget(renderer) == target_ &&
             SDL_RenderReadPixels(renderer, &place, target_format_, area_.data(), pitch * 4) == 0;
-  double t1 = NowMs(); g_fs.read += t1-t0;
   if (ok) {
     // Each band blends every picture over its own rows, in the order they were drawn.
     // A few pictures are drawn sooner by this thread than handed out.
     const int band_rows = job_area_ >= kWorthSharing ? kBandRows : place.h;
-    std::atomic<long long> busy_ns{0}; std::atomic<int> nb{0};
     RunInBands(place.h, band_rows, [&](int first, int last) {
-      auto b0 = std::chrono::steady_clock::now(); struct G { std::chrono::steady_clock::time_point b0; std::atomic<long long>& acc; std::atomic<int>& nb; ~G(){ acc += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now()-b0).count(); nb++; } } guard{b0, busy_ns, nb};
       const int band_top = place.y + first;
       const int band_bottom = place.y + last;
       for (const Job& job : jobs_) {
@@ -497,11 +490,7 @@ bool TurnedBlitter::Flush(SDL_Renderer* renderer) {
         }
       }
     });
-    double t2 = NowMs(); g_fs.bands += t2-t1;
-    if (getenv("KINDLOG")) { static long long cnt[3][2]; static long long fr=0; for (const Job& j: jobs_) cnt[(int)j.kind][j.walk.smooth] += (long long)j.walk.out_w*j.walk.out_h; if (++fr % 3000 == 0) fprintf(stderr, "K blend n%lld s%lld add n%lld s%lld mod n%lld s%lld\n", cnt[0][0],cnt[0][1],cnt[1][0],cnt[1][1],cnt[2][0],cnt[2][1]); }
-    if (getenv("FLUSHLOG")) fprintf(stderr, "F jobs=%zu area=%lld rect=%dx%d+%d+%d share=%d ms=%.3f busy=%.3f bands=%d\n", jobs_.size(), job_area_, place.w, place.h, place.x, place.y, band_rows!=place.h, t2-t1, busy_ns/1e6, nb.load());
     ok = SDL_UpdateTexture(target_, &place, area_.data(), pitch * 4) == 0;
-    g_fs.update += NowMs()-t2;
   }
   jobs_.clear();
   bounds_ = SDL_Rect{0, 0, 0, 0};

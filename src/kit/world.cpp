@@ -1,4 +1,3 @@
-extern const char* g_draw_tag;
 #include "kit/world.h"
 
 #include <algorithm>
@@ -124,7 +123,6 @@ int Quad(Handle picture, const double corners[8]) {
   const int indices[6] = {0, 1, 2, 0, 2, 3};
   const SDL_FRect bounds{left, top, right - left, bottom - top};
   SDL_Color modulation;
-  g_draw_tag="quad";
   return detail::DrawBlended(texture, true, 0, bounds, &modulation, [&] {
     for (SDL_Vertex& vertex : vertices) vertex.color = modulation;
     return SDL_RenderGeometry(c.Renderer(), texture, vertices, 4, indices, 6);
@@ -146,7 +144,6 @@ int Line(double x1, double y1, double x2, double y2, Color color) {
   const int px1 = pixel(sx1), py1 = pixel(sy1), px2 = pixel(sx2), py2 = pixel(sy2);
   const SDL_FRect bounds{float(std::min(px1, px2)), float(std::min(py1, py2)),
                          float(std::abs(px2 - px1) + 1), float(std::abs(py2 - py1) + 1)};
-  g_draw_tag="wline";
   return detail::DrawBlended(nullptr, false, color, bounds, nullptr, [&] {
     if (px1 == px2 && py1 == py2) return SDL_RenderDrawPoint(c.Renderer(), px1, py1);
     return SDL_RenderDrawLine(c.Renderer(), px1, py1, px2, py2);

@@ -344,8 +344,8 @@ TEST(KitTurnedCopy, SamplingEightAtATimeDrawsTheSameBytes) {
       const double scale_x = (i % 3 == 0 ? -1 : 1) * (0.3 + (i % 11) * 0.45);
       const double scale_y = (i % 5 == 0 ? -1 : 1) * (0.4 + (i % 7) * 0.6);
       const kit::Handle picture = i % 13 == 0 ? dot : i % 2 ? ramp : sweep;
-      kit::draw::PicturePivoted((i * 53) % 360 - 20, (i * 31) % 280 - 20, 3.5, 2.5, scale_x, scale_y,
-                                0.173 * i, picture, true, i % 4 == 1);
+      kit::draw::PicturePivoted((i * 53) % 360 - 20, (i * 31) % 280 - 20, 3.5, 2.5, scale_x,
+                                scale_y, 0.173 * i, picture, true, i % 4 == 1);
     }
     kit::draw::SetBlend(kit::draw::kBlendNone, 255);
     kit::draw::SetFilter(kit::draw::kNearest);
