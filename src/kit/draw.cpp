@@ -218,6 +218,26 @@ int TurnedCopy(SDL_Texture* texture, const PixelRows& pixels, const SDL_Rect& pa
   return SDL_RenderCopyExF(c.Renderer(), texture, &part, &dst, degrees, &center, flip);
 }
 
+int TexturedQuad(SDL_Texture* texture, const PixelRows& pixels, const SDL_Vertex vertices[4]) {
+  auto& c = core();
+  int width = 0;
+  int height = 0;
+  if (c.software_renderer && c.turn_here && TargetSize(c.target, &width, &height)) {
+    if (c.turned_blitter == nullptr) c.turned_blitter = std::make_unique<TurnedBlitter>();
+    switch (c.turned_blitter->Quad(c.sdl_renderer, texture, pixels, vertices, width, height)) {
+      case TurnedBlitter::Result::kDrawn:
+        ++c.quads_in_layer;
+        return 0;
+      case TurnedBlitter::Result::kFailed:
+        return -1;
+      case TurnedBlitter::Result::kNotHandled:
+        break;
+    }
+  }
+  static const int kCorners[6] = {0, 1, 2, 0, 2, 3};
+  return SDL_RenderGeometry(c.Renderer(), texture, vertices, 4, kCorners, 6);
+}
+
 }  // namespace detail
 
 namespace draw {
@@ -304,6 +324,8 @@ int FlushDrawing() {
 void TurnPicturesInLayer(bool on) { detail::core().turn_here = on; }
 
 long long PicturesTurnedInLayer() { return detail::core().turned_in_layer; }
+
+long long QuadsDrawnInLayer() { return detail::core().quads_in_layer; }
 
 }  // namespace test
 }  // namespace kit

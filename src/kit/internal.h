@@ -73,6 +73,7 @@ struct Core {
   bool turn_here = true;           // see TurnedCopy
   std::unique_ptr<TurnedBlitter> turned_blitter;
   long long turned_in_layer = 0;  // pictures TurnedBlitter drew, for tests
+  long long quads_in_layer = 0;   // and quads
   SDL_Texture* back_buffer = nullptr;
   bool renderer_vsync = false;  // the renderer was made with vsync
   double next_present_ms = 0;   // schedule of the vsync stand-in
@@ -176,6 +177,11 @@ bool ResolvePicture(Handle picture, SDL_Texture** texture, SDL_Rect* part,
 int TurnedCopy(SDL_Texture* texture, const PixelRows& pixels, const SDL_Rect& part,
                const SDL_Rect& content, const SDL_FRect& dst, double degrees,
                const SDL_FPoint& center, SDL_RendererFlip flip);
+
+// SDL_RenderGeometry of a quad (triangles 0-1-2 and 0-2-3) on the current target. On the
+// software renderer, one drawn from a picture whose `pixels` are at hand is queued with the
+// turned pictures and drawn on the drawing threads (see TurnedBlitter::Quad).
+int TexturedQuad(SDL_Texture* texture, const PixelRows& pixels, const SDL_Vertex vertices[4]);
 
 // Draws under the blend state, brightness and filter in force. `texture` is the picture drawn,
 // or null for primitives in `color`; `use_alpha` lets the picture's alpha count in the opaque

@@ -432,14 +432,102 @@ SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
 }  // namespace
 
 struct TurnedBlitter::Job {
-  enum class Kind { kPlainBlend, kPlainAdd, kModulated };
+  enum class Kind { kPlainBlend, kPlainAdd, kModulated, kQuad };
   Walk walk;
   Kind kind = Kind::kPlainBlend;
   ModulatedBlend modulated;
+  int quad = 0;  // kQuad: its index in quads_
+};
+
+// The renderer draws a quad's two triangles from their corners alone, in integers: the corners
+// cut to whole half pixels, which pixels are in (edge functions, the top-left rule) and where
+// each one samples the texture are worked out at the pixel's own place, and the clip rectangle
+// only decides which pixels it visits. So renderers of the layer's own, each over the same
+// pixels with the clip set to one band of rows, draw together exactly what the renderer draws
+// alone.
+struct TurnedBlitter::QuadJob {
+  SDL_Vertex vertices[4];
+  int source = 0;  // its picture, in sources_
+  SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+  SDL_ScaleMode scale_mode = SDL_ScaleModeNearest;
+  Uint8 r = 255, g = 255, b = 255, a = 255;  // set on the texture, as the renderer's was
+  int top = 0, bottom = 0;                   // the target rows it may touch
+};
+
+// The pixels a queued quad's texture is made from, again for each renderer.
+struct TurnedBlitter::QuadSource {
+  const Uint32* pixels = nullptr;
+  int pitch = 0;  // in pixels
+  int w = 0, h = 0;
+};
+
+// A renderer of the layer's own drawing over area_, for one thread at a time. SDL objects are
+// made and freed on the calling thread only; the drawing threads only draw with them.
+struct TurnedBlitter::QuadSlot {
+  SDL_Surface* surface = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  std::vector<SDL_Texture*> textures;  // one for each of sources_, while a flush runs
+  std::atomic<bool> busy{false};
+
+  void DropTextures() {
+    for (SDL_Texture* texture : textures) SDL_DestroyTexture(texture);
+    textures.clear();
+  }
+  ~QuadSlot() {
+    DropTextures();
+    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+    if (surface != nullptr) SDL_FreeSurface(surface);
+  }
 };
 
 TurnedBlitter::TurnedBlitter() = default;
 TurnedBlitter::~TurnedBlitter() = default;
+
+void TurnedBlitter::FreeQuadSlots() { slots_.clear(); }
+
+bool TurnedBlitter::ReadyQuadSlots(int threads) {
+  // The renderers draw into area_ as the target's own pixels, so they are made again when it
+  // moves or the target's size or format changes.
+  if (!slots_.empty() && (slots_pixels_ != area_.data() || slots_w_ != target_w_ ||
+                          slots_h_ != target_h_ || slots_format_ != target_format_)) {
+    FreeQuadSlots();
+  }
+  slots_pixels_ = area_.data();
+  slots_w_ = target_w_;
+  slots_h_ = target_h_;
+  slots_format_ = target_format_;
+  while (static_cast<int>(slots_.size()) < threads) {
+    auto slot = std::make_unique<QuadSlot>();
+    slot->surface = SDL_CreateRGBSurfaceWithFormatFrom(area_.data(), target_w_, target_h_, 32,
+                                                       target_w_ * 4, target_format_);
+    if (slot->surface == nullptr) return false;
+    slot->renderer = SDL_CreateSoftwareRenderer(slot->surface);
+    if (slot->renderer == nullptr) return false;
+    slots_.push_back(std::move(slot));
+  }
+  for (int i = 0; i < threads; ++i) {
+    QuadSlot& slot = *slots_[i];
+    for (const QuadSource& source : sources_) {
+      SDL_Texture* texture = SDL_CreateTexture(slot.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                               SDL_TEXTUREACCESS_STATIC, source.w, source.h);
+      if (texture == nullptr) return false;
+      slot.textures.push_back(texture);
+      if (SDL_UpdateTexture(texture, nullptr, source.pixels, source.pitch * 4) != 0) return false;
+    }
+  }
+  return true;
+}
+
+bool TurnedBlitter::MakeRoom(SDL_Renderer* renderer, SDL_Texture* target, const SDL_Rect& place) {
+  if (!jobs_.empty() && target != target_) Flush(renderer);
+  const long long area = static_cast<long long>(place.w) * place.h;
+  const SDL_Rect grown = Union(bounds_, place);
+  const long long grown_area = static_cast<long long>(grown.w) * grown.h;
+  if (!jobs_.empty() && grown_area > kSmallArea && grown_area > kLooseBounds * (job_area_ + area)) {
+    if (!Flush(renderer)) return false;
+  }
+  return true;
+}
 
 bool TurnedBlitter::Uses(const SDL_Texture* target, const Uint32* pixels, size_t count) const {
   if (jobs_.empty()) return false;
@@ -448,35 +536,70 @@ bool TurnedBlitter::Uses(const SDL_Texture* target, const Uint32* pixels, size_t
   // Compared as addresses: the pixels of different pictures are different blocks of memory.
   const auto begin = reinterpret_cast<uintptr_t>(pixels);
   const auto end = reinterpret_cast<uintptr_t>(pixels + count);
-  return std::any_of(jobs_.begin(), jobs_.end(), [&](const Job& job) {
-    const auto at = reinterpret_cast<uintptr_t>(job.walk.source);
+  const auto within = [&](const void* pixels) {
+    const auto at = reinterpret_cast<uintptr_t>(pixels);
     return at >= begin && at < end;
-  });
+  };
+  return std::any_of(jobs_.begin(), jobs_.end(),
+                     [&](const Job& job) {
+                       return job.kind != Job::Kind::kQuad && within(job.walk.source);
+                     }) ||
+         std::any_of(sources_.begin(), sources_.end(),
+                     [&](const QuadSource& source) { return within(source.pixels); });
 }
 
 bool TurnedBlitter::Flush(SDL_Renderer* renderer) {
   if (jobs_.empty()) return true;
   const SDL_Rect place = bounds_;
-  const int pitch = place.w;
-  area_.resize(static_cast<size_t>(place.w) * place.h);
+  const int pitch = target_w_;
+  area_.resize(static_cast<size_t>(target_w_) * target_h_);
+  Uint32* const at = area_.data() + static_cast<ptrdiff_t>(place.y) * pitch + place.x;
   // Reading the pixels runs the drawing queued before the first picture, so the order of
   // draws is kept.
   bool ok = SDL_GetRenderTarget(renderer) == target_ &&
-            SDL_RenderReadPixels(renderer, &place, target_format_, area_.data(), pitch * 4) == 0;
+            SDL_RenderReadPixels(renderer, &place, target_format_, at, pitch * 4) == 0;
+  // A few pictures are drawn sooner by this thread than handed out.
+  const int band_rows = job_area_ >= kWorthSharing ? kBandRows : place.h;
+  // At most this many bands are drawn at once (as RunInBands shares them out).
+  const int threads = std::min(DrawThreads(), std::max(1, place.h / band_rows));
+  if (ok && !quads_.empty()) ok = ReadyQuadSlots(threads);
   if (ok) {
-    // Each band blends every picture over its own rows, in the order they were drawn.
-    // A few pictures are drawn sooner by this thread than handed out.
-    const int band_rows = job_area_ >= kWorthSharing ? kBandRows : place.h;
+    std::atomic<bool> quads_drawn{true};
+    // Each band draws every picture over its own rows, in the order they were drawn.
     RunInBands(place.h, band_rows, [&](int first, int last) {
       const int band_top = place.y + first;
       const int band_bottom = place.y + last;
+      QuadSlot* slot = nullptr;
       for (const Job& job : jobs_) {
+        if (job.kind == Job::Kind::kQuad) {
+          const QuadJob& quad = quads_[job.quad];
+          if (quad.bottom <= band_top || quad.top >= band_bottom) continue;
+          if (slot == nullptr) {
+            // As many renderers as bands drawn at once: one is free.
+            for (size_t i = 0; slot == nullptr; i = (i + 1) % threads) {
+              bool idle = false;
+              if (slots_[i]->busy.compare_exchange_strong(idle, true)) slot = slots_[i].get();
+            }
+            const SDL_Rect band{place.x, band_top, place.w, band_bottom - band_top};
+            if (SDL_RenderSetClipRect(slot->renderer, &band) != 0) quads_drawn = false;
+          }
+          static const int kCorners[6] = {0, 1, 2, 0, 2, 3};
+          SDL_Texture* texture = slot->textures[quad.source];
+          SDL_SetTextureBlendMode(texture, quad.blend);
+          SDL_SetTextureColorMod(texture, quad.r, quad.g, quad.b);
+          SDL_SetTextureAlphaMod(texture, quad.a);
+          SDL_SetTextureScaleMode(texture, quad.scale_mode);
+          if (SDL_RenderGeometry(slot->renderer, texture, quad.vertices, 4, kCorners, 6) != 0 ||
+              SDL_RenderFlush(slot->renderer) != 0) {
+            quads_drawn = false;
+          }
+          continue;
+        }
         const Walk& walk = job.walk;
         const int row_first = std::max(0, band_top - walk.y1);
         const int row_last = std::min(walk.out_h, band_bottom - walk.y1);
         if (row_first >= row_last) continue;
-        Uint32* area =
-            area_.data() + static_cast<ptrdiff_t>(walk.y1 - place.y) * pitch + (walk.x1 - place.x);
+        Uint32* area = area_.data() + static_cast<ptrdiff_t>(walk.y1) * pitch + walk.x1;
         switch (job.kind) {
           case Job::Kind::kPlainBlend:
             SampleRows(walk, area, pitch, row_first, row_last, PlainBlend{});
@@ -487,12 +610,18 @@ bool TurnedBlitter::Flush(SDL_Renderer* renderer) {
           case Job::Kind::kModulated:
             SampleRows(walk, area, pitch, row_first, row_last, job.modulated);
             break;
+          case Job::Kind::kQuad:
+            break;
         }
       }
+      if (slot != nullptr) slot->busy.store(false);
     });
-    ok = SDL_UpdateTexture(target_, &place, area_.data(), pitch * 4) == 0;
+    ok = SDL_UpdateTexture(target_, &place, at, pitch * 4) == 0 && quads_drawn;
   }
+  for (const auto& slot : slots_) slot->DropTextures();
   jobs_.clear();
+  quads_.clear();
+  sources_.clear();
   bounds_ = SDL_Rect{0, 0, 0, 0};
   job_area_ = 0;
   target_ = nullptr;
@@ -587,13 +716,8 @@ TurnedBlitter::Result TurnedBlitter::Copy(SDL_Renderer* renderer, SDL_Texture* t
   walk.part_h = part.h;
 
   const SDL_Rect place{walk.x1, walk.y1, walk.out_w, walk.out_h};
-  if (!jobs_.empty() && target != target_) Flush(renderer);
+  if (!MakeRoom(renderer, target, place)) return Result::kFailed;
   const long long area = static_cast<long long>(place.w) * place.h;
-  const SDL_Rect grown = Union(bounds_, place);
-  const long long grown_area = static_cast<long long>(grown.w) * grown.h;
-  if (!jobs_.empty() && grown_area > kSmallArea && grown_area > kLooseBounds * (job_area_ + area)) {
-    if (!Flush(renderer)) return Result::kFailed;
-  }
   Uint8 r = 255, g = 255, b = 255, a = 255;
   SDL_GetTextureColorMod(texture, &r, &g, &b);
   SDL_GetTextureAlphaMod(texture, &a);
@@ -610,11 +734,106 @@ TurnedBlitter::Result TurnedBlitter::Copy(SDL_Renderer* renderer, SDL_Texture* t
   jobs_.push_back(job);
   target_ = target;
   target_format_ = target_format;
+  target_w_ = target_w;
+  target_h_ = target_h;
   bounds_ = Union(bounds_, place);
   job_area_ += area;
   // Alone, this thread gains nothing from the queue, and drawing at once reads and writes
   // back only the pixels under this picture.
   if (DrawThreads() <= 1) return Flush(renderer) ? Result::kDrawn : Result::kFailed;
+  return Result::kDrawn;
+}
+
+TurnedBlitter::Result TurnedBlitter::Quad(SDL_Renderer* renderer, SDL_Texture* texture,
+                                          const PixelRows& pixels, const SDL_Vertex vertices[4],
+                                          int target_w, int target_h) {
+  // Alone, this thread would draw as slowly as the renderer, and sooner.
+  if (DrawThreads() <= 1 || pixels.argb == nullptr) return Result::kNotHandled;
+  SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+  SDL_ScaleMode scale_mode = SDL_ScaleModeNearest;
+  Uint32 texture_format = 0;
+  int texture_w = 0;
+  int texture_h = 0;
+  if (SDL_GetTextureBlendMode(texture, &blend) != 0 ||
+      (blend != SDL_BLENDMODE_BLEND && blend != SDL_BLENDMODE_ADD) ||
+      SDL_GetTextureScaleMode(texture, &scale_mode) != 0 ||
+      SDL_QueryTexture(texture, &texture_format, nullptr, &texture_w, &texture_h) != 0 ||
+      texture_format != SDL_PIXELFORMAT_ARGB8888) {
+    return Result::kNotHandled;
+  }
+  SDL_Texture* target = SDL_GetRenderTarget(renderer);
+  Uint32 target_format = 0;
+  int real_w = 0;
+  int real_h = 0;
+  if (target == nullptr ||
+      SDL_QueryTexture(target, &target_format, nullptr, &real_w, &real_h) != 0 ||
+      (target_format != SDL_PIXELFORMAT_ARGB8888 && target_format != SDL_PIXELFORMAT_RGB888) ||
+      real_w != target_w || real_h != target_h) {
+    return Result::kNotHandled;
+  }
+  // The layer's renderers draw with neither scale nor viewport nor clip of the target's.
+  float scale_x = 0;
+  float scale_y = 0;
+  SDL_RenderGetScale(renderer, &scale_x, &scale_y);
+  SDL_Rect viewport;
+  SDL_RenderGetViewport(renderer, &viewport);
+  if (scale_x != 1.0f || scale_y != 1.0f || viewport.x != 0 || viewport.y != 0 ||
+      viewport.w != target_w || viewport.h != target_h || SDL_RenderIsClipEnabled(renderer)) {
+    return Result::kNotHandled;
+  }
+  // Corners this near keep the renderer's edge functions far from overflowing.
+  constexpr float kFarthest = 8192;
+  float left = kFarthest, right = -kFarthest, top = kFarthest, bottom = -kFarthest;
+  for (int i = 0; i < 4; ++i) {
+    const SDL_FPoint& p = vertices[i].position;
+    if (!(std::abs(p.x) < kFarthest) || !(std::abs(p.y) < kFarthest)) return Result::kNotHandled;
+    // The renderer copies a quad that forms an upright rectangle as a scaled picture, whose
+    // cut to a band is not the cut of the whole.
+    for (int j = 0; j < i; ++j) {
+      if (p.x == vertices[j].position.x || p.y == vertices[j].position.y) {
+        return Result::kNotHandled;
+      }
+    }
+    left = std::min(left, p.x);
+    right = std::max(right, p.x);
+    top = std::min(top, p.y);
+    bottom = std::max(bottom, p.y);
+  }
+  // Every pixel the triangles can cover, with a pixel to spare for cutting the corners.
+  const int x1 = std::max(0, static_cast<int>(std::floor(left)) - 1);
+  const int y1 = std::max(0, static_cast<int>(std::floor(top)) - 1);
+  const int x2 = std::min(target_w, static_cast<int>(std::ceil(right)) + 2);
+  const int y2 = std::min(target_h, static_cast<int>(std::ceil(bottom)) + 2);
+  if (x2 <= x1 || y2 <= y1) return Result::kDrawn;
+  const SDL_Rect place{x1, y1, x2 - x1, y2 - y1};
+  if (!MakeRoom(renderer, target, place)) return Result::kFailed;
+
+  QuadJob quad;
+  std::copy(vertices, vertices + 4, quad.vertices);
+  quad.blend = blend;
+  quad.scale_mode = scale_mode;
+  SDL_GetTextureColorMod(texture, &quad.r, &quad.g, &quad.b);
+  SDL_GetTextureAlphaMod(texture, &quad.a);
+  quad.top = y1;
+  quad.bottom = y2;
+  const QuadSource source{pixels.argb, pixels.pitch, texture_w, texture_h};
+  const auto same = std::find_if(sources_.begin(), sources_.end(), [&](const QuadSource& known) {
+    return known.pixels == source.pixels && known.pitch == source.pitch && known.w == source.w &&
+           known.h == source.h;
+  });
+  quad.source = static_cast<int>(same - sources_.begin());
+  if (same == sources_.end()) sources_.push_back(source);
+  Job job;
+  job.kind = Job::Kind::kQuad;
+  job.quad = static_cast<int>(quads_.size());
+  quads_.push_back(quad);
+  jobs_.push_back(job);
+  target_ = target;
+  target_format_ = target_format;
+  target_w_ = target_w;
+  target_h_ = target_h;
+  bounds_ = Union(bounds_, place);
+  job_area_ += static_cast<long long>(place.w) * place.h;
   return Result::kDrawn;
 }
 

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <memory>
 #include <vector>
 
 #include "kit/pixel_buffer.h"
@@ -42,6 +43,16 @@ class TurnedBlitter {
   Result Copy(SDL_Renderer* renderer, SDL_Texture* texture, const PixelRows& pixels,
               const SDL_Rect& part, const SDL_Rect& content, const SDL_FRect& dst, double degrees,
               const SDL_FPoint& center, SDL_RendererFlip flip, int target_w, int target_h);
+  // Draws the quad `vertices` (corners in order round it; triangles 0-1-2 and 0-2-3) textured
+  // with `texture`, whose pixels are `pixels`, onto the renderer's current target of
+  // `target_w` x `target_h` as SDL_RenderGeometry would, with the blend mode, colour and alpha
+  // set on `texture`; queued with the turned pictures, in order. kNotHandled for what it leaves
+  // to the renderer: a target with a scale, viewport or clip set, blend modes other than alpha
+  // blending and adding, quads the renderer draws as upright rectangles (two corners sharing an
+  // x or a y), corners far off the target, textures without pixels at hand, and a single
+  // drawing thread.
+  Result Quad(SDL_Renderer* renderer, SDL_Texture* texture, const PixelRows& pixels,
+              const SDL_Vertex vertices[4], int target_w, int target_h);
   // Draws the queued pictures, in bands of the target's rows on the drawing's worker threads;
   // false when the target's pixels could not be read or written.
   bool Flush(SDL_Renderer* renderer);
@@ -57,12 +68,33 @@ class TurnedBlitter {
 
  private:
   struct Job;
+  struct QuadJob;
+  struct QuadSource;
+  struct QuadSlot;
+  // Makes room for a job about to be queued that touches `place` of `target`: lands the queue
+  // first when it draws elsewhere or its bounds would grow too loose; false when that fails.
+  bool MakeRoom(SDL_Renderer* renderer, SDL_Texture* target, const SDL_Rect& place);
+  // Readies a renderer of the layer's own per thread over area_, with a texture for every
+  // picture the queued quads are drawn from; false when one cannot be made.
+  bool ReadyQuadSlots(int threads);
+  void FreeQuadSlots();
   std::vector<Job> jobs_;
+  std::vector<QuadJob> quads_;
+  std::vector<QuadSource> sources_;
+  std::vector<std::unique_ptr<QuadSlot>> slots_;
+  // What the renderers of slots_ draw into.
+  const Uint32* slots_pixels_ = nullptr;
+  int slots_w_ = 0;
+  int slots_h_ = 0;
+  Uint32 slots_format_ = 0;
+  int target_w_ = 0;  // of the queued pictures' target, whose pixels area_ holds at their place
+  int target_h_ = 0;
   SDL_Texture* target_ = nullptr;  // the queued pictures' target
   Uint32 target_format_ = 0;
   SDL_Rect bounds_{0, 0, 0, 0};  // the target pixels they reach
   long long job_area_ = 0;       // the pixels of their places, summed
-  // The target pixels under the queued pictures, read, blended into and written back.
+  // The target's pixels, of which those under the queued pictures are read, blended into and
+  // written back, each at its own place.
   PixelBuffer area_;
 };
 

@@ -96,7 +96,8 @@ int Quad(Handle picture, const double corners[8]) {
   auto& c = core();
   SDL_Texture* texture = nullptr;
   SDL_Rect part;
-  if (!c.started || !detail::ResolvePicture(picture, &texture, &part)) return -1;
+  detail::PixelRows pixels;
+  if (!c.started || !detail::ResolvePicture(picture, &texture, &part, &pixels)) return -1;
   if (!c.view.valid) return 0;
   int texture_w = 0;
   int texture_h = 0;
@@ -120,12 +121,11 @@ int Quad(Handle picture, const double corners[8]) {
     top = std::min(top, float(sy));
     bottom = std::max(bottom, float(sy));
   }
-  const int indices[6] = {0, 1, 2, 0, 2, 3};
   const SDL_FRect bounds{left, top, right - left, bottom - top};
   SDL_Color modulation;
   return detail::DrawBlended(texture, true, 0, bounds, &modulation, [&] {
     for (SDL_Vertex& vertex : vertices) vertex.color = modulation;
-    return SDL_RenderGeometry(c.Renderer(), texture, vertices, 4, indices, 6);
+    return detail::TexturedQuad(texture, pixels, vertices);
   });
 }
 
