@@ -461,7 +461,7 @@ struct TurnedBlitter::QuadSource {
   int w = 0, h = 0;
 };
 
-// A renderer of the layer's own drawing over area_, for one thread at a time. SDL objects are
+// A renderer of the layer's own drawing over whole_, for one thread at a time. SDL objects are
 // made and freed on the calling thread only; the drawing threads only draw with them.
 struct TurnedBlitter::QuadSlot {
   SDL_Surface* surface = nullptr;
@@ -486,19 +486,19 @@ TurnedBlitter::~TurnedBlitter() = default;
 void TurnedBlitter::FreeQuadSlots() { slots_.clear(); }
 
 bool TurnedBlitter::ReadyQuadSlots(int threads) {
-  // The renderers draw into area_ as the target's own pixels, so they are made again when it
+  // The renderers draw into whole_ as the target's own pixels, so they are made again when it
   // moves or the target's size or format changes.
-  if (!slots_.empty() && (slots_pixels_ != area_.data() || slots_w_ != target_w_ ||
+  if (!slots_.empty() && (slots_pixels_ != whole_.data() || slots_w_ != target_w_ ||
                           slots_h_ != target_h_ || slots_format_ != target_format_)) {
     FreeQuadSlots();
   }
-  slots_pixels_ = area_.data();
+  slots_pixels_ = whole_.data();
   slots_w_ = target_w_;
   slots_h_ = target_h_;
   slots_format_ = target_format_;
   while (static_cast<int>(slots_.size()) < threads) {
     auto slot = std::make_unique<QuadSlot>();
-    slot->surface = SDL_CreateRGBSurfaceWithFormatFrom(area_.data(), target_w_, target_h_, 32,
+    slot->surface = SDL_CreateRGBSurfaceWithFormatFrom(whole_.data(), target_w_, target_h_, 32,
                                                        target_w_ * 4, target_format_);
     if (slot->surface == nullptr) return false;
     slot->renderer = SDL_CreateSoftwareRenderer(slot->surface);
@@ -551,9 +551,16 @@ bool TurnedBlitter::Uses(const SDL_Texture* target, const Uint32* pixels, size_t
 bool TurnedBlitter::Flush(SDL_Renderer* renderer) {
   if (jobs_.empty()) return true;
   const SDL_Rect place = bounds_;
-  const int pitch = target_w_;
-  area_.resize(static_cast<size_t>(target_w_) * target_h_);
-  Uint32* const at = area_.data() + static_cast<ptrdiff_t>(place.y) * pitch + place.x;
+  // The pixels under the pictures alone are read into area_, which stays small and warm; the
+  // renderers that draw quads need them at their place in pixels the target's size.
+  PixelBuffer& pixels = quads_.empty() ? area_ : whole_;
+  const int pitch = quads_.empty() ? place.w : target_w_;
+  const int origin_x = quads_.empty() ? place.x : 0;
+  const int origin_y = quads_.empty() ? place.y : 0;
+  pixels.resize(quads_.empty() ? static_cast<size_t>(place.w) * place.h
+                               : static_cast<size_t>(target_w_) * target_h_);
+  Uint32* const at =
+      pixels.data() + static_cast<ptrdiff_t>(place.y - origin_y) * pitch + (place.x - origin_x);
   // Reading the pixels runs the drawing queued before the first picture, so the order of
   // draws is kept.
   bool ok = SDL_GetRenderTarget(renderer) == target_ &&
@@ -599,7 +606,8 @@ bool TurnedBlitter::Flush(SDL_Renderer* renderer) {
         const int row_first = std::max(0, band_top - walk.y1);
         const int row_last = std::min(walk.out_h, band_bottom - walk.y1);
         if (row_first >= row_last) continue;
-        Uint32* area = area_.data() + static_cast<ptrdiff_t>(walk.y1) * pitch + walk.x1;
+        Uint32* area = pixels.data() + static_cast<ptrdiff_t>(walk.y1 - origin_y) * pitch +
+                       (walk.x1 - origin_x);
         switch (job.kind) {
           case Job::Kind::kPlainBlend:
             SampleRows(walk, area, pitch, row_first, row_last, PlainBlend{});

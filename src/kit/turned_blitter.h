@@ -74,7 +74,7 @@ class TurnedBlitter {
   // Makes room for a job about to be queued that touches `place` of `target`: lands the queue
   // first when it draws elsewhere or its bounds would grow too loose; false when that fails.
   bool MakeRoom(SDL_Renderer* renderer, SDL_Texture* target, const SDL_Rect& place);
-  // Readies a renderer of the layer's own per thread over area_, with a texture for every
+  // Readies a renderer of the layer's own per thread over whole_, with a texture for every
   // picture the queued quads are drawn from; false when one cannot be made.
   bool ReadyQuadSlots(int threads);
   void FreeQuadSlots();
@@ -87,15 +87,16 @@ class TurnedBlitter {
   int slots_w_ = 0;
   int slots_h_ = 0;
   Uint32 slots_format_ = 0;
-  int target_w_ = 0;  // of the queued pictures' target, whose pixels area_ holds at their place
-  int target_h_ = 0;
   SDL_Texture* target_ = nullptr;  // the queued pictures' target
+  int target_w_ = 0;
+  int target_h_ = 0;
   Uint32 target_format_ = 0;
   SDL_Rect bounds_{0, 0, 0, 0};  // the target pixels they reach
   long long job_area_ = 0;       // the pixels of their places, summed
-  // The target's pixels, of which those under the queued pictures are read, blended into and
-  // written back, each at its own place.
+  // The target pixels under the queued pictures, read, blended into and written back: in
+  // area_ alone, or in whole_ at their own place among the target's when quads are queued.
   PixelBuffer area_;
+  PixelBuffer whole_;
 };
 
 }  // namespace kit::detail
