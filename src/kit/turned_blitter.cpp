@@ -429,6 +429,48 @@ SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
   return SDL_Rect{x1, y1, x2 - x1, y2 - y1};
 }
 
+// The columns [*left, *right) holding every pixel of the target rows [top, bottom) that the
+// quad's triangles (0-1-2 and 0-2-3) can cover. The renderer cuts the corners to whole pixels
+// first, which moves them by less than a pixel each way, so a pixel it covers has its centre
+// within a pixel of the triangles as given: the triangles are cut to the rows with a pixel to
+// spare above and below, and their columns widened by two pixels.
+void QuadColumns(const SDL_Vertex vertices[4], int top, int bottom, int* left, int* right) {
+  const double low = top - 1.0;
+  const double high = bottom + 1.0;
+  double most_left = 1e30;
+  double most_right = -1e30;
+  static const int kTriangles[2][3] = {{0, 1, 2}, {0, 2, 3}};
+  for (const auto& triangle : kTriangles) {
+    for (int edge = 0; edge < 3; ++edge) {
+      const SDL_FPoint& a = vertices[triangle[edge]].position;
+      const SDL_FPoint& b = vertices[triangle[(edge + 1) % 3]].position;
+      // The part of the edge between the rows low and high, as a share of it from a to b.
+      double from = 0;
+      double to = 1;
+      if (a.y == b.y) {
+        if (a.y < low || a.y > high) continue;
+      } else {
+        const double at_low = (low - a.y) / (double(b.y) - a.y);
+        const double at_high = (high - a.y) / (double(b.y) - a.y);
+        from = std::max(from, std::min(at_low, at_high));
+        to = std::min(to, std::max(at_low, at_high));
+        if (from > to) continue;
+      }
+      for (const double share : {from, to}) {
+        const double x = a.x + share * (double(b.x) - a.x);
+        most_left = std::min(most_left, x);
+        most_right = std::max(most_right, x);
+      }
+    }
+  }
+  if (most_left > most_right) {
+    *left = *right = 0;
+    return;
+  }
+  *left = static_cast<int>(std::floor(most_left)) - 2;
+  *right = static_cast<int>(std::ceil(most_right)) + 2;
+}
+
 }  // namespace
 
 struct TurnedBlitter::Job {
@@ -581,15 +623,24 @@ bool TurnedBlitter::Flush(SDL_Renderer* renderer) {
         if (job.kind == Job::Kind::kQuad) {
           const QuadJob& quad = quads_[job.quad];
           if (quad.bottom <= band_top || quad.top >= band_bottom) continue;
+          // The clip only decides which pixels the renderer visits, so it may as well be cut
+          // to the quad's own columns in these rows: a long beam across the target covers
+          // few of each band's.
+          int left = 0;
+          int right = 0;
+          QuadColumns(quad.vertices, band_top, band_bottom, &left, &right);
+          left = std::max(left, place.x);
+          right = std::min(right, place.x + place.w);
+          if (left >= right) continue;
           if (slot == nullptr) {
             // As many renderers as bands drawn at once: one is free.
             for (size_t i = 0; slot == nullptr; i = (i + 1) % threads) {
               bool idle = false;
               if (slots_[i]->busy.compare_exchange_strong(idle, true)) slot = slots_[i].get();
             }
-            const SDL_Rect band{place.x, band_top, place.w, band_bottom - band_top};
-            if (SDL_RenderSetClipRect(slot->renderer, &band) != 0) quads_drawn = false;
           }
+          const SDL_Rect clip{left, band_top, right - left, band_bottom - band_top};
+          if (SDL_RenderSetClipRect(slot->renderer, &clip) != 0) quads_drawn = false;
           static const int kCorners[6] = {0, 1, 2, 0, 2, 3};
           SDL_Texture* texture = slot->textures[quad.source];
           SDL_SetTextureBlendMode(texture, quad.blend);
