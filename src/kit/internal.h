@@ -179,8 +179,8 @@ int TurnedCopy(SDL_Texture* texture, const PixelRows& pixels, const SDL_Rect& pa
                const SDL_FPoint& center, SDL_RendererFlip flip);
 
 // SDL_RenderGeometry of a quad (triangles 0-1-2 and 0-2-3) on the current target. On the
-// software renderer, one drawn from a picture whose `pixels` are at hand is queued with the
-// turned pictures and drawn on the drawing threads (see TurnedBlitter::Quad).
+// software renderer, the layer draws it in bands on the drawing threads, queued with the
+// turned pictures, or in strips (see TurnedBlitter::Quad).
 int TexturedQuad(SDL_Texture* texture, const PixelRows& pixels, const SDL_Vertex vertices[4]);
 
 // Draws under the blend state, brightness and filter in force. `texture` is the picture drawn,

@@ -99,7 +99,7 @@ void ForgetDeadPictures();
 void TurnPicturesInLayer(bool on);
 // How many pictures the layer has turned and blended itself so far.
 long long PicturesTurnedInLayer();
-// How many textured quads the layer has drawn on its drawing threads so far.
+// How many textured quads the layer has drawn in bands or strips so far.
 long long QuadsDrawnInLayer();
 // Whether smooth turned pictures may be sampled eight at a time (on by default where the
 // processor can); returns whether it can, to compare the two ways.

@@ -471,6 +471,36 @@ void QuadColumns(const SDL_Vertex vertices[4], int top, int bottom, int* left, i
   *right = static_cast<int>(std::ceil(most_right)) + 2;
 }
 
+// Rows of a quad drawn under one clip: fewer make more calls, more make the renderer visit more
+// of the rows' width outside the quad.
+constexpr int kQuadStrip = 16;
+
+// Draws the quad's triangles (0-1-2 and 0-2-3) with `renderer` over the target rows
+// [top, bottom) and columns [left, right) alone, a strip of rows at a time. The clip only
+// decides which pixels the renderer visits, so each strip's is cut to the quad's own columns
+// there: a long beam across the target covers few of each row's. Leaves the clip set; false
+// when the renderer fails.
+bool DrawQuadInStrips(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Vertex vertices[4],
+                      int top, int bottom, int left, int right) {
+  static const int kCorners[6] = {0, 1, 2, 0, 2, 3};
+  bool ok = true;
+  for (int strip = top; strip < bottom; strip += kQuadStrip) {
+    const int strip_bottom = std::min(bottom, strip + kQuadStrip);
+    int from = 0;
+    int to = 0;
+    QuadColumns(vertices, strip, strip_bottom, &from, &to);
+    from = std::max(from, left);
+    to = std::min(to, right);
+    if (from >= to) continue;
+    const SDL_Rect clip{from, strip, to - from, strip_bottom - strip};
+    if (SDL_RenderSetClipRect(renderer, &clip) != 0 ||
+        SDL_RenderGeometry(renderer, texture, vertices, 4, kCorners, 6) != 0) {
+      ok = false;
+    }
+  }
+  return ok;
+}
+
 }  // namespace
 
 struct TurnedBlitter::Job {
@@ -623,15 +653,6 @@ bool TurnedBlitter::Flush(SDL_Renderer* renderer) {
         if (job.kind == Job::Kind::kQuad) {
           const QuadJob& quad = quads_[job.quad];
           if (quad.bottom <= band_top || quad.top >= band_bottom) continue;
-          // The clip only decides which pixels the renderer visits, so it may as well be cut
-          // to the quad's own columns in these rows: a long beam across the target covers
-          // few of each band's.
-          int left = 0;
-          int right = 0;
-          QuadColumns(quad.vertices, band_top, band_bottom, &left, &right);
-          left = std::max(left, place.x);
-          right = std::min(right, place.x + place.w);
-          if (left >= right) continue;
           if (slot == nullptr) {
             // As many renderers as bands drawn at once: one is free.
             for (size_t i = 0; slot == nullptr; i = (i + 1) % threads) {
@@ -639,15 +660,14 @@ bool TurnedBlitter::Flush(SDL_Renderer* renderer) {
               if (slots_[i]->busy.compare_exchange_strong(idle, true)) slot = slots_[i].get();
             }
           }
-          const SDL_Rect clip{left, band_top, right - left, band_bottom - band_top};
-          if (SDL_RenderSetClipRect(slot->renderer, &clip) != 0) quads_drawn = false;
-          static const int kCorners[6] = {0, 1, 2, 0, 2, 3};
           SDL_Texture* texture = slot->textures[quad.source];
           SDL_SetTextureBlendMode(texture, quad.blend);
           SDL_SetTextureColorMod(texture, quad.r, quad.g, quad.b);
           SDL_SetTextureAlphaMod(texture, quad.a);
           SDL_SetTextureScaleMode(texture, quad.scale_mode);
-          if (SDL_RenderGeometry(slot->renderer, texture, quad.vertices, 4, kCorners, 6) != 0 ||
+          if (!DrawQuadInStrips(slot->renderer, texture, quad.vertices,
+                                std::max(band_top, quad.top), std::min(band_bottom, quad.bottom),
+                                place.x, place.x + place.w) ||
               SDL_RenderFlush(slot->renderer) != 0) {
             quads_drawn = false;
           }
@@ -806,8 +826,6 @@ TurnedBlitter::Result TurnedBlitter::Copy(SDL_Renderer* renderer, SDL_Texture* t
 TurnedBlitter::Result TurnedBlitter::Quad(SDL_Renderer* renderer, SDL_Texture* texture,
                                           const PixelRows& pixels, const SDL_Vertex vertices[4],
                                           int target_w, int target_h) {
-  // Alone, this thread would draw as slowly as the renderer, and sooner.
-  if (DrawThreads() <= 1 || pixels.argb == nullptr) return Result::kNotHandled;
   SDL_BlendMode blend = SDL_BLENDMODE_NONE;
   SDL_ScaleMode scale_mode = SDL_ScaleModeNearest;
   Uint32 texture_format = 0;
@@ -864,6 +882,15 @@ TurnedBlitter::Result TurnedBlitter::Quad(SDL_Renderer* renderer, SDL_Texture* t
   const int x2 = std::min(target_w, static_cast<int>(std::ceil(right)) + 2);
   const int y2 = std::min(target_h, static_cast<int>(std::ceil(bottom)) + 2);
   if (x2 <= x1 || y2 <= y1) return Result::kDrawn;
+  if (DrawThreads() <= 1) {
+    // Alone, this thread gains nothing from the queue, and the renderer draws the quad in
+    // strips itself, onto the target as it stands.
+    if (!jobs_.empty() && !Flush(renderer)) return Result::kFailed;
+    const bool drawn = DrawQuadInStrips(renderer, texture, vertices, y1, y2, x1, x2);
+    return SDL_RenderSetClipRect(renderer, nullptr) == 0 && drawn ? Result::kDrawn
+                                                                  : Result::kFailed;
+  }
+  if (pixels.argb == nullptr) return Result::kNotHandled;
   const SDL_Rect place{x1, y1, x2 - x1, y2 - y1};
   if (!MakeRoom(renderer, target, place)) return Result::kFailed;
 

@@ -46,11 +46,12 @@ class TurnedBlitter {
   // Draws the quad `vertices` (corners in order round it; triangles 0-1-2 and 0-2-3) textured
   // with `texture`, whose pixels are `pixels`, onto the renderer's current target of
   // `target_w` x `target_h` as SDL_RenderGeometry would, with the blend mode, colour and alpha
-  // set on `texture`; queued with the turned pictures, in order. kNotHandled for what it leaves
-  // to the renderer: a target with a scale, viewport or clip set, blend modes other than alpha
+  // set on `texture`: queued with the turned pictures, in order, and drawn in bands by
+  // renderers of the layer's own; with a single drawing thread, at once by the renderer itself
+  // in strips of rows that it need not scan in full. kNotHandled for what it leaves to the
+  // renderer: a target with a scale, viewport or clip set, blend modes other than alpha
   // blending and adding, quads the renderer draws as upright rectangles (two corners sharing an
-  // x or a y), corners far off the target, textures without pixels at hand, and a single
-  // drawing thread.
+  // x or a y), corners far off the target, and (to queue) textures without pixels at hand.
   Result Quad(SDL_Renderer* renderer, SDL_Texture* texture, const PixelRows& pixels,
               const SDL_Vertex vertices[4], int target_w, int target_h);
   // Draws the queued pictures, in bands of the target's rows on the drawing's worker threads;

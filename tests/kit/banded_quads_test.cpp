@@ -1,6 +1,7 @@
 // On the software renderer, textured quads (the lasers' beams) are drawn in bands of rows on
-// the drawing threads, queued with the turned pictures. Whatever the number of threads, the
-// bytes must be those of the renderer drawing every quad itself, in the order drawn.
+// the drawing threads, queued with the turned pictures, and by one thread in strips of rows.
+// Whatever the number of threads, the bytes must be those of the renderer drawing every quad
+// itself at once, in the order drawn.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -117,8 +118,8 @@ TEST(KitBandedQuads, AnyNumberOfThreadsDrawsTheRenderersBytes) {
       kit::screen::Pixels layer;
       ASSERT_EQ(kit::screen::ReadPixels(target, &layer), 0);
       const long long quads = kit::test::QuadsDrawnInLayer() - quads_before;
-      // One thread leaves them to the renderer; more draw all but the upright ones.
-      EXPECT_EQ(quads, threads == 1 ? 0 : 120 - upright) << threads << " threads";
+      // All but the upright ones, which the renderer draws as copies.
+      EXPECT_EQ(quads, 120 - upright) << threads << " threads";
       size_t differ = 0;
       for (size_t i = 0; i < renderer.argb.size(); ++i) differ += renderer.argb[i] != layer.argb[i];
       EXPECT_EQ(differ, 0u) << threads << " threads";
