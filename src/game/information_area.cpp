@@ -35,8 +35,9 @@ std::string Format(TextKey key, uint64_t value) {
 
 InformationArea::InformationArea() : InformationArea(GetDrawSize().first, GetDrawSize().second) {}
 
-InformationArea::InformationArea(int draw_width, int draw_height)
-    : draw_width_(draw_width), draw_height_(draw_height), font_(MakeFont()) {}
+// The area runs along the top of the screen, so only the width matters.
+InformationArea::InformationArea(int draw_width, int /*draw_height*/)
+    : draw_width_(draw_width), font_(MakeFont()) {}
 
 InformationArea::~InformationArea() {
   if (font_ >= 0) kit::font::Close(font_);

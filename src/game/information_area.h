@@ -70,7 +70,6 @@ class InformationArea {
   void DrawBossGauge();
 
   int draw_width_;
-  int draw_height_;
   std::unordered_map<std::string, std::unique_ptr<Entry>> entries_;
   std::string current_name_ = "NULL";
   Entry* current_ = nullptr;

@@ -5,7 +5,9 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "app/scenes/replay_theatre.h"
 #include "base/texts.h"
 #include "kit/font.h"
 #include "support/kit_surface.h"
@@ -155,9 +157,10 @@ class TextLayoutTest : public ::testing::Test {
 
 const char* Name(Language language) { return LanguageCode(language); }
 
-// The game's first wording, kept as it is although it runs off the screen with a digest this
-// wide; the other languages must fit.
-const std::set<std::string> kJapaneseOverflows = {"theatre.other_stage"};
+// The theatre's notices are broken into as many lines as they need: each line must fit.
+const std::set<std::string> kBrokenIntoLines = {"theatre.damaged", "theatre.unreadable",
+                                                "theatre.no_random_state", "theatre.other_stage",
+                                                "theatre.gone"};
 
 TEST_F(TextLayoutTest, EveryTextFitsWhereItIsDrawnInEveryLanguage) {
   for (Language language : kLanguages) {
@@ -165,12 +168,17 @@ TEST_F(TextLayoutTest, EveryTextFitsWhereItIsDrawnInEveryLanguage) {
       const CatalogueText& entry = TextCatalogue()[i];
       const Room room = RoomOf(entry.place);
       if (room.width == 0) continue;
-      if (language == Language::kJapanese && kJapaneseOverflows.count(entry.name) != 0) continue;
       const std::string text = Sample(entry, language);
-      const int width = Width(text, room);
-      EXPECT_LE(width, room.width)
-          << entry.name << " (" << Name(language) << ") runs " << width - room.width
-          << " px over its " << room.width << " px: \"" << text << "\"";
+      const std::vector<std::string> lines =
+          kBrokenIntoLines.count(entry.name) != 0
+              ? BreakToWidth(text, room.width, kit::font::Default())
+              : std::vector<std::string>{text};
+      for (const std::string& line : lines) {
+        const int width = Width(line, room);
+        EXPECT_LE(width, room.width)
+            << entry.name << " (" << Name(language) << ") runs " << width - room.width
+            << " px over its " << room.width << " px: \"" << line << "\"";
+      }
     }
   }
 }
@@ -195,3 +203,32 @@ TEST_F(TextLayoutTest, TheSettingsPagesShareTheirRowInEveryLanguage) {
 }
 
 }  // namespace
+
+TEST_F(TextLayoutTest, NoticesBreakAfterAFullStopOrBeforeABracketElseAtASpace) {
+  const int font = kit::font::Default();
+  const auto width = [&](const char* text) { return kit::font::Width(text, -1, font); };
+  const std::string sentence = "ステージのデータが記録したときと異なるため再生できません。";
+  struct Case {
+    std::string text;
+    int width;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"one", 1000, {"one"}},
+      {sentence + "(記録時:0123 現在:4567)",
+       width(sentence.c_str()),
+       {sentence, "(記録時:0123 現在:4567)"}},
+      // A full stop or a bracket wins over a later space.
+      {sentence + "(記録時:0123 現在:4567)",
+       width((sentence + "(記録時:0123").c_str()),
+       {sentence, "(記録時:0123 現在:4567)"}},
+      {"one two three", width("one two"), {"one two", "three"}},
+      {"one two three", width("one"), {"one", "two", "three"}},
+      {"abc(def)", width("abc("), {"abc", "(def)"}},
+      // Nowhere to break: the line stays whole rather than cut a word.
+      {"abcdefghij", width("abc"), {"abcdefghij"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(BreakToWidth(c.text, c.width, font), c.lines) << c.text;
+  }
+}

@@ -58,4 +58,13 @@ expect_file "$work/tree/game_log.txt"
 expect_file "$work/tree/save_data.sav"
 [ ! -e "$work/config2" ] && [ ! -e "$work/data2" ] || fail "the build tree's game used XDG"
 
+# 5. Every link and picture of the installed manuals is installed too.
+for page in "$prefix/share/velmora/manual/index.html" "$prefix/share/velmora/manual/en/index.html"; do
+  expect_file "$page"
+  for link in $(grep -oE '(href|src)="[^"#]*' "$page" | sed -E 's/^(href|src)="//' |
+    grep -vE '^([a-z]+:|$)' | sort -u); do
+    [ -e "$(dirname "$page")/$link" ] || fail "${page#"$prefix"/} links to $link, not installed"
+  done
+done
+
 finish "install: all checks passed"

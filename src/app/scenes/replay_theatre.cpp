@@ -22,6 +22,8 @@ namespace {
 constexpr int kLeft = 20;
 constexpr int kTop = 20;
 constexpr int kRowPitch = 20;
+// Room kept clear at the right of a notice.
+constexpr int kNoticeMargin = 24;
 constexpr int kWhite = 0xFFFFFF;
 constexpr int kGrey = 0x909090;
 constexpr int kYellow = 0xFFE060;
@@ -209,19 +211,61 @@ std::vector<std::string> ReplayTheatre::ListRows() const {
   return rows;
 }
 
+std::vector<std::string> BreakToWidth(const std::string& text, int width, int font) {
+  const auto fits = [&](const std::string& part) {
+    return kit::font::Width(part.c_str(), -1, font) <= width;
+  };
+  // Where a line may end, at or before byte `at` of `rest`: after "。" or before an opening
+  // bracket (`strong`), or at a space, which then goes. Returns the bytes to skip, or -1.
+  const auto ends_at = [](const std::string& rest, size_t at, bool strong) -> int {
+    if (strong) {
+      const bool bracket = rest[at] == '(' || rest.compare(at, 3, "（") == 0;
+      const bool stop = at >= 3 && rest.compare(at - 3, 3, "。") == 0;
+      return bracket || stop ? 0 : -1;
+    }
+    return rest[at] == ' ' ? 1 : -1;
+  };
+  std::vector<std::string> lines;
+  std::string rest = text;
+  while (!fits(rest)) {
+    // The last place that leaves a line that fits, a full stop or bracket before a space.
+    size_t chosen = 0;
+    int skip = -1;
+    for (const bool strong : {true, false}) {
+      for (size_t at = rest.size() - 1; at > 0 && skip < 0; --at) {
+        const int gap = ends_at(rest, at, strong);
+        if (gap >= 0 && fits(rest.substr(0, at))) {
+          chosen = at;
+          skip = gap;
+        }
+      }
+      if (skip >= 0) break;
+    }
+    if (skip < 0) break;
+    lines.push_back(rest.substr(0, chosen));
+    rest.erase(0, chosen + static_cast<size_t>(skip));
+  }
+  lines.push_back(rest);
+  return lines;
+}
+
 void ReplayTheatre::Draw() {
   ScreenManager::GetInstance().PushScreen();
   background_->Draw();
   const int font = kit::font::Default();
   const auto [width, height] = GetDrawSize();
-  (void)width;
   kit::font::Draw(kLeft, kTop,
                   Text(page_ == kList ? TextKey::kReplayListTitle : TextKey::kScoreListTitle),
                   kWhite, font);
   const std::vector<std::string> rows = Rows();
   const int list_top = kTop + kRowPitch * 2;
+  // A notice too wide for the screen takes as many lines as it needs.
+  const std::vector<std::string> notice =
+      notice_.empty() ? std::vector<std::string>{}
+                      : BreakToWidth(notice_, width - kLeft - kNoticeMargin, font);
   // Rows that fit above the notice and the help line; the list scrolls with the cursor.
-  const int fit = std::max(1, (height - list_top - kRowPitch * 3) / kRowPitch);
+  const int notice_rows = std::max<int>(1, static_cast<int>(notice.size()));
+  const int fit = std::max(1, (height - list_top - kRowPitch * (2 + notice_rows)) / kRowPitch);
   const int first =
       std::clamp(cursor_ - fit / 2, 0, std::max(0, static_cast<int>(rows.size()) - fit));
   const int cursor = page_ == kList ? cursor_ : score_cursor_;
@@ -237,8 +281,10 @@ void ReplayTheatre::Draw() {
     const int colour = damaged ? kGrey : (chosen ? kYellow : kWhite);
     kit::font::Draw(kLeft + 4, y, rows[i].c_str(), colour, font);
   }
-  if (!notice_.empty())
-    kit::font::Draw(kLeft, height - kRowPitch * 2 - 4, notice_.c_str(), kRed, font);
+  for (size_t i = 0; i < notice.size(); ++i) {
+    const int y = height - kRowPitch * (1 + static_cast<int>(notice.size() - i)) - 4;
+    kit::font::Draw(kLeft, y, notice[i].c_str(), kRed, font);
+  }
   kit::font::Draw(kLeft, height - kRowPitch - 4, Text(TextKey::kTheatreHelp), kGrey, font);
   ScreenManager::GetInstance().ApplyGlow();
 }

@@ -13,6 +13,11 @@
 class BackGround;
 class SceneManager;
 
+// `text` in lines no wider than `width` pixels in `font`, each as long as it can be: broken
+// after a full stop or before a bracket where one leaves a line that fits, else at a space; a
+// text with no such place stays one line however wide.
+std::vector<std::string> BreakToWidth(const std::string& text, int width, int font);
+
 class ReplayTheatre : public Scene {
  public:
   ReplayTheatre();
