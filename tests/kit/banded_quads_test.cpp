@@ -52,9 +52,11 @@ void Beam(double x, double y, double length, double width, double angle, double 
 
 // Quads at many angles and sizes, blended and added, dimmed and faint: long ones reaching far
 // beyond the target, tiny ones, upright ones (which the renderer draws as copies), one drawn
-// from part of a picture; among them pictures turned by quarter turns (which the layer turns
-// pixel for pixel as the renderer does) and boxes over them.
-void DrawScene(kit::Handle target, kit::Handle sheet, kit::Handle part, int* upright_quads) {
+// from part of a picture, some from a hit flash's screen that is written again while they may
+// still wait to land; among them pictures turned by quarter turns (which the layer turns pixel
+// for pixel as the renderer does) and boxes over them.
+void DrawScene(kit::Handle target, kit::Handle sheet, kit::Handle part, kit::Handle other,
+               kit::Handle flash, int* upright_quads) {
   kit::draw::SetTarget(target);
   kit::draw::SetBlend(kit::draw::kBlendNone, 255);
   kit::draw::Box(0, 0, kWidth, kHeight, 0x1E3C5A, true);
@@ -78,7 +80,12 @@ void DrawScene(kit::Handle target, kit::Handle sheet, kit::Handle part, int* upr
     } else {
       Beam(x, y, length, width, 0.29 * i, corners);
     }
-    kit::world::Quad(i % 9 == 4 ? part : sheet, corners);
+    kit::Handle picture = i % 9 == 4 ? part : sheet;
+    if (i % 8 == 3) {
+      ASSERT_EQ(kit::screen::CopyInverted(i % 16 == 3 ? sheet : other, flash), 0);
+      picture = flash;
+    }
+    kit::world::Quad(picture, corners);
     if (i % 6 == 1) {
       kit::draw::PicturePivoted(x, y, 4, 3, 2, 2, (i % 4 + 1) * M_PI / 2, sheet, true, i % 2);
     }
@@ -95,9 +102,12 @@ TEST(KitBandedQuads, AnyNumberOfThreadsDrawsTheRenderersBytes) {
   ASSERT_TRUE(surface.ok());
   const kit::Handle sheet = kit::screen::FromPixels(Sweep(24, 16, 3));
   const kit::Handle part = kit::screen::Sub(sheet, 5, 3, 12, 9);
+  const kit::Handle other = kit::screen::FromPixels(Sweep(24, 16, 11));
+  const kit::Handle flash = kit::screen::NewScreen(24, 16, true);
   const kit::Handle with_alpha = kit::screen::NewScreen(kWidth, kHeight, true);
   const kit::Handle opaque = kit::screen::NewScreen(kWidth, kHeight, false);
   ASSERT_NE(part, kit::kInvalidHandle);
+  ASSERT_NE(flash, kit::kInvalidHandle);
   ASSERT_NE(with_alpha, kit::kInvalidHandle);
   ASSERT_NE(opaque, kit::kInvalidHandle);
   for (const kit::Handle target : {kit::kBackBuffer, with_alpha, opaque}) {
@@ -107,14 +117,14 @@ TEST(KitBandedQuads, AnyNumberOfThreadsDrawsTheRenderersBytes) {
     kit::screen::Pixels renderer;
     kit::test::TurnPicturesInLayer(false);
     int upright = 0;
-    DrawScene(target, sheet, part, &upright);
+    DrawScene(target, sheet, part, other, flash, &upright);
     ASSERT_EQ(kit::screen::ReadPixels(target, &renderer), 0);
     kit::test::TurnPicturesInLayer(true);
     for (const int threads : {1, 2, 3, 8}) {
       ASSERT_EQ(kit::draw::SetDrawThreads(threads), 0);
       const long long quads_before = kit::test::QuadsDrawnInLayer();
       upright = 0;
-      DrawScene(target, sheet, part, &upright);
+      DrawScene(target, sheet, part, other, flash, &upright);
       kit::screen::Pixels layer;
       ASSERT_EQ(kit::screen::ReadPixels(target, &layer), 0);
       const long long quads = kit::test::QuadsDrawnInLayer() - quads_before;
