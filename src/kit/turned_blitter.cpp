@@ -429,38 +429,39 @@ SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
   return SDL_Rect{x1, y1, x2 - x1, y2 - y1};
 }
 
+// The corners of a quad's two triangles, as it is drawn.
+constexpr int kTriangles[2][3] = {{0, 1, 2}, {0, 2, 3}};
+
 // The columns [*left, *right) holding every pixel of the target rows [top, bottom) that the
-// quad's triangles (0-1-2 and 0-2-3) can cover. The renderer cuts the corners to whole pixels
+// triangle `corners` of `vertices` can cover. The renderer cuts the corners to whole pixels
 // first, which moves them by less than a pixel each way, so a pixel it covers has its centre
-// within a pixel of the triangles as given: the triangles are cut to the rows with a pixel to
-// spare above and below, and their columns widened by two pixels.
-void QuadColumns(const SDL_Vertex vertices[4], int top, int bottom, int* left, int* right) {
+// within a pixel of the triangle as given: the triangle is cut to the rows with a pixel to
+// spare above and below, and its columns widened by two pixels.
+void TriangleColumns(const SDL_Vertex vertices[4], const int corners[3], int top, int bottom,
+                     int* left, int* right) {
   const double low = top - 1.0;
   const double high = bottom + 1.0;
   double most_left = 1e30;
   double most_right = -1e30;
-  static const int kTriangles[2][3] = {{0, 1, 2}, {0, 2, 3}};
-  for (const auto& triangle : kTriangles) {
-    for (int edge = 0; edge < 3; ++edge) {
-      const SDL_FPoint& a = vertices[triangle[edge]].position;
-      const SDL_FPoint& b = vertices[triangle[(edge + 1) % 3]].position;
-      // The part of the edge between the rows low and high, as a share of it from a to b.
-      double from = 0;
-      double to = 1;
-      if (a.y == b.y) {
-        if (a.y < low || a.y > high) continue;
-      } else {
-        const double at_low = (low - a.y) / (double(b.y) - a.y);
-        const double at_high = (high - a.y) / (double(b.y) - a.y);
-        from = std::max(from, std::min(at_low, at_high));
-        to = std::min(to, std::max(at_low, at_high));
-        if (from > to) continue;
-      }
-      for (const double share : {from, to}) {
-        const double x = a.x + share * (double(b.x) - a.x);
-        most_left = std::min(most_left, x);
-        most_right = std::max(most_right, x);
-      }
+  for (int edge = 0; edge < 3; ++edge) {
+    const SDL_FPoint& a = vertices[corners[edge]].position;
+    const SDL_FPoint& b = vertices[corners[(edge + 1) % 3]].position;
+    // The part of the edge between the rows low and high, as a share of it from a to b.
+    double from = 0;
+    double to = 1;
+    if (a.y == b.y) {
+      if (a.y < low || a.y > high) continue;
+    } else {
+      const double at_low = (low - a.y) / (double(b.y) - a.y);
+      const double at_high = (high - a.y) / (double(b.y) - a.y);
+      from = std::max(from, std::min(at_low, at_high));
+      to = std::min(to, std::max(at_low, at_high));
+      if (from > to) continue;
+    }
+    for (const double share : {from, to}) {
+      const double x = a.x + share * (double(b.x) - a.x);
+      most_left = std::min(most_left, x);
+      most_right = std::max(most_right, x);
     }
   }
   if (most_left > most_right) {
@@ -475,27 +476,29 @@ void QuadColumns(const SDL_Vertex vertices[4], int top, int bottom, int* left, i
 // of the rows' width outside the quad.
 constexpr int kQuadStrip = 16;
 
-// Draws the quad's triangles (0-1-2 and 0-2-3) with `renderer` over the target rows
-// [top, bottom) and columns [left, right) alone, a strip of rows at a time. The clip only
-// decides which pixels the renderer visits, so each strip's is cut to the quad's own columns
-// there: a long beam across the target covers few of each row's. Leaves the clip set; false
-// when the renderer fails.
+// Draws the quad's triangles with `renderer` over the target rows [top, bottom) and columns
+// [left, right) alone, a strip of rows at a time. The clip only decides which pixels the
+// renderer visits, so each triangle's in each strip is cut to the triangle's own columns
+// there: a long beam across the target covers few of each row's. The renderer draws the two
+// triangles one after the other either way, and they share no pixel. Leaves the clip set;
+// false when the renderer fails.
 bool DrawQuadInStrips(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Vertex vertices[4],
                       int top, int bottom, int left, int right) {
-  static const int kCorners[6] = {0, 1, 2, 0, 2, 3};
   bool ok = true;
   for (int strip = top; strip < bottom; strip += kQuadStrip) {
     const int strip_bottom = std::min(bottom, strip + kQuadStrip);
-    int from = 0;
-    int to = 0;
-    QuadColumns(vertices, strip, strip_bottom, &from, &to);
-    from = std::max(from, left);
-    to = std::min(to, right);
-    if (from >= to) continue;
-    const SDL_Rect clip{from, strip, to - from, strip_bottom - strip};
-    if (SDL_RenderSetClipRect(renderer, &clip) != 0 ||
-        SDL_RenderGeometry(renderer, texture, vertices, 4, kCorners, 6) != 0) {
-      ok = false;
+    for (const auto& corners : kTriangles) {
+      int from = 0;
+      int to = 0;
+      TriangleColumns(vertices, corners, strip, strip_bottom, &from, &to);
+      from = std::max(from, left);
+      to = std::min(to, right);
+      if (from >= to) continue;
+      const SDL_Rect clip{from, strip, to - from, strip_bottom - strip};
+      if (SDL_RenderSetClipRect(renderer, &clip) != 0 ||
+          SDL_RenderGeometry(renderer, texture, vertices, 4, corners, 3) != 0) {
+        ok = false;
+      }
     }
   }
   return ok;
