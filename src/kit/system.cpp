@@ -9,6 +9,7 @@
 #include <random>
 #include <sstream>
 
+#include "kit/draw_workers.h"
 #include "kit/internal.h"
 #include "kit/testing.h"
 
@@ -229,6 +230,10 @@ int OpenDocument(const char* path, const char* dir) {
   }
   opened_docs().push_back(absolute);
   return kDocumentOpened;
+}
+
+void RunInParts(int count, int min_count, const std::function<void(int, int)>& part) {
+  detail::RunInBands(count, min_count, part);
 }
 
 int RefreshRate() {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 
 #include "kit/kit.h"
@@ -33,6 +34,12 @@ int OpenDocument(const char* path, const char* dir);
 // The file:// URL OpenDocument hands over for an absolute path: every byte other than letters,
 // digits, "-._~" and "/" is percent-escaped.
 std::string FileUrl(const std::string& absolute_path);
+
+// Runs part(first, last) over [0, count) cut into parts of at least `min_count` items, at once
+// on the drawing threads (kit::draw::SetDrawThreads) and the calling thread, and returns when
+// every part is done. Each part must touch only its own items and nothing the others read, so
+// that the result is the same with any number of threads; a part must not throw.
+void RunInParts(int count, int min_count, const std::function<void(int, int)>& part);
 
 // Vertical refresh rate of the primary display in Hz; 0 when unknown (the dummy driver).
 int RefreshRate();

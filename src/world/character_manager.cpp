@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "base/log.h"
+#include "kit/system.h"
 #include "world/character_factory.h"
 #include "world/circle_hit.h"
 #include "world/laser_manager.h"
@@ -20,6 +21,8 @@ constexpr double kBoxMargin = 1e-6;
 // The candidate grid: cells about the size of a large enemy. A box reaching this many cells
 // or more across is compared with every character instead.
 constexpr double kCellSize = 64.0;
+// The least characters a thread is handed for the snapshot: fewer cost more to hand out.
+constexpr int kSnapshotShare = 64;
 constexpr double kWideSpan = 8.0;
 // The grid's keys are put in order by counting them per cell and kind while the cells they
 // span number at most this many (or four per key); beyond, they are sorted.
@@ -238,40 +241,46 @@ void CharacterManager::Reset() {
 
 void CharacterManager::TakeSnapshot() {
   const size_t count = registry_.size();
-  entries_.resize(count);
-  for (size_t i = 0; i < count; ++i) {
-    Entry& entry = entries_[i];
-    CharacterBase* character = registry_[i].get();
+  for (const auto& character : registry_) {
     const int kind = character->kind();
     if (kind < 0 || kind >= kKindCount) throw std::out_of_range("指定されたキーが存在しません。");
-    entry.character = character;
-    entry.in_range = !(character->r > kRangeLimit);
-    entry.has_areas = character->BuildCollisionRecord(entry.record);
-    const int group = character->group();
-    entry.can_be_hit = entry.has_areas && group != kNoCollisionGroup;
-    entry.tests_pairs = entry.can_be_hit && entry.in_range;
-    entry.attributes = 0;
-    entry.finite = false;
-    if (!entry.has_areas) continue;
-    CollisionRecord& record = entry.record;
-    record.PlaceAreas();
-    double min_x = record.areas[0].world_x, max_x = min_x;
-    double min_y = record.areas[0].world_y, max_y = min_y;
-    for (const AreaRecord& area : record.areas) {
-      entry.attributes |= area.attribute;
-      min_x = std::min(min_x, area.world_x - area.radius);
-      max_x = std::max(max_x, area.world_x + area.radius);
-      min_y = std::min(min_y, area.world_y - area.radius);
-      max_y = std::max(max_y, area.world_y + area.radius);
-    }
-    entry.min_x = min_x;
-    entry.max_x = max_x;
-    entry.min_y = min_y;
-    entry.max_y = max_y;
-    // Circles at a place that is not a number meet nothing, so they can stay out of the sweep.
-    entry.finite = std::isfinite(min_x) && std::isfinite(max_x) && std::isfinite(min_y) &&
-                   std::isfinite(max_y);
   }
+  entries_.resize(count);
+  // Each entry is made from its own character alone, so the crowd is shared out over the
+  // drawing threads; the entries are the same with any number of them.
+  kit::sys::RunInParts(static_cast<int>(count), kSnapshotShare, [this](int first, int last) {
+    for (int i = first; i < last; ++i) FillEntry(entries_[i], registry_[i].get());
+  });
+}
+
+void CharacterManager::FillEntry(Entry& entry, CharacterBase* character) {
+  entry.character = character;
+  entry.in_range = !(character->r > kRangeLimit);
+  entry.has_areas = character->BuildCollisionRecord(entry.record);
+  const int group = character->group();
+  entry.can_be_hit = entry.has_areas && group != kNoCollisionGroup;
+  entry.tests_pairs = entry.can_be_hit && entry.in_range;
+  entry.attributes = 0;
+  entry.finite = false;
+  if (!entry.has_areas) return;
+  CollisionRecord& record = entry.record;
+  record.PlaceAreas();
+  double min_x = record.areas[0].world_x, max_x = min_x;
+  double min_y = record.areas[0].world_y, max_y = min_y;
+  for (const AreaRecord& area : record.areas) {
+    entry.attributes |= area.attribute;
+    min_x = std::min(min_x, area.world_x - area.radius);
+    max_x = std::max(max_x, area.world_x + area.radius);
+    min_y = std::min(min_y, area.world_y - area.radius);
+    max_y = std::max(max_y, area.world_y + area.radius);
+  }
+  entry.min_x = min_x;
+  entry.max_x = max_x;
+  entry.min_y = min_y;
+  entry.max_y = max_y;
+  // Circles at a place that is not a number meet nothing, so they can stay out of the sweep.
+  entry.finite =
+      std::isfinite(min_x) && std::isfinite(max_x) && std::isfinite(min_y) && std::isfinite(max_y);
 }
 
 // Every pair in the pass's sense (A before B, A in range, the table and the groups allowing

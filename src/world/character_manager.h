@@ -112,6 +112,7 @@ class CharacterManager {
   };
 
   void TakeSnapshot();
+  static void FillEntry(Entry& entry, CharacterBase* character);
   void FindPairHits();
   // Puts the entry into every grid cell its box reaches; false when it reaches too many (or
   // lies too far out), and is then compared with everyone instead.

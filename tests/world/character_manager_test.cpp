@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/log.h"
+#include "kit/draw.h"
 #include "world/character_fixture.h"
 #include "world/circle_hit.h"
 
@@ -187,6 +188,10 @@ TEST_F(Collision, CrowdedScenesGiveExactlyThePairByPairResults) {
   const std::vector<std::string> sets = {"Body", "Claws", "Fighter", "Rock", "Spike", "Ghost"};
   for (unsigned seed = 1; seed <= 11; ++seed) {
     const Shape& shape = shapes[seed <= 9 ? (seed - 1) % 3 : 3];
+    // The snapshot of the crowd is shared out over the drawing threads: any number of them
+    // gives the same pass.
+    const int threads[] = {1, 3, 8};
+    kit::draw::SetDrawThreads(threads[(seed / 3) % 3]);
     std::mt19937 random(seed);
     auto& manager = CharacterManager::GetInstance();
     manager.Reset();
@@ -243,6 +248,7 @@ TEST_F(Collision, CrowdedScenesGiveExactlyThePairByPairResults) {
       EXPECT_EQ(manager.Find(all[i]->id()) == nullptr, want.removed[i]) << i;
     }
   }
+  kit::draw::SetDrawThreads(0);
 }
 
 TEST_F(Collision, SidesAndTheTableDecideWhoMeets) {
