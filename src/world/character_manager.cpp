@@ -246,8 +246,9 @@ void CharacterManager::TakeSnapshot() {
     if (kind < 0 || kind >= kKindCount) throw std::out_of_range("指定されたキーが存在しません。");
   }
   entries_.resize(count);
-  // Each entry is made from its own character alone, so the crowd is shared out over the
-  // drawing threads; the entries are the same with any number of them.
+  // Each entry is made from its own character alone (and its planet, which nothing changes
+  // during the pass), so the crowd is shared out over the drawing threads; the entries are
+  // the same with any number of them.
   kit::sys::RunInParts(static_cast<int>(count), kSnapshotShare, [this](int first, int last) {
     for (int i = first; i < last; ++i) FillEntry(entries_[i], registry_[i].get());
   });
@@ -262,9 +263,13 @@ void CharacterManager::FillEntry(Entry& entry, CharacterBase* character) {
   entry.tests_pairs = entry.can_be_hit && entry.in_range;
   entry.attributes = 0;
   entry.finite = false;
+  entry.touches_ground = false;
   if (!entry.has_areas) return;
   CollisionRecord& record = entry.record;
   record.PlaceAreas();
+  // Nothing moves the planets until the pass has handed out its reports, so the rim is tested
+  // here with the rest of the snapshot.
+  if (entry.in_range) TestGround(entry);
   double min_x = record.areas[0].world_x, max_x = min_x;
   double min_y = record.areas[0].world_y, max_y = min_y;
   for (const AreaRecord& area : record.areas) {
@@ -487,7 +492,8 @@ long long CharacterManager::CountTestedPairs() const {
   return tested_pairs;
 }
 
-void CharacterManager::ApplyGroundTest(const Entry& entry) {
+void CharacterManager::TestGround(Entry& entry) {
+  entry.touches_ground = false;
   const auto& planet = entry.character->GetBelongingPlanet();
   if (planet == nullptr) return;
   const CollisionRecord& record = entry.record;
@@ -505,7 +511,8 @@ void CharacterManager::ApplyGroundTest(const Entry& entry) {
   const double contact_t = record.t + shift;
   const double ground = planet->GetRadius(contact_t) + foot->radius;
   if (ground > record.r - foot->y) {
-    entry.character->ground_contacts().push_back(GroundContact{contact_t, foot->y + ground, 0});
+    entry.touches_ground = true;
+    entry.ground = GroundContact{contact_t, foot->y + ground, 0};
   }
 }
 
@@ -562,7 +569,7 @@ void CharacterManager::CollisionPass() {
       continue;
     }
     if (!entry.has_areas) continue;
-    ApplyGroundTest(entry);
+    if (entry.touches_ground) entry.character->ground_contacts().push_back(entry.ground);
     if (entry.record.group == kNoCollisionGroup) continue;
     for (; next_hit < hits_.size() && hits_[next_hit].a == static_cast<int>(i); ++next_hit) {
       PairHit& hit = hits_[next_hit];

@@ -89,6 +89,8 @@ class CharacterManager {
     int attributes = 0;        // every attribute bit of its areas
     double min_x = 0, max_x = 0, min_y = 0, max_y = 0;  // the box around its areas
     int cell_x = 0, cell_y = 0;                         // the first grid cell its box reaches
+    bool touches_ground = false;  // its lowest foot reaches the rim: `ground` is its contact
+    GroundContact ground;
   };
   // What the grid's pairs are sifted by, packed apart from the entries so that the walk over
   // crowded cells stays in the cache.
@@ -125,7 +127,8 @@ class CharacterManager {
   void CompareAreas(int first, int second);
   // Counted from the last pass's snapshot when asked for: the game itself never asks.
   long long CountTestedPairs() const;
-  void ApplyGroundTest(const Entry& entry);
+  // Where the entry's lowest foot meets its planet's rim, if it does.
+  static void TestGround(Entry& entry);
   void ApplyLasers(const Entry& entry);
 
   bool active_ = false;
