@@ -593,6 +593,17 @@ bool TurnedBlitter::ReadyQuadSlots(int threads) {
   return true;
 }
 
+void TurnedBlitter::Queue(const Job& job, SDL_Texture* target, Uint32 target_format, int target_w,
+                          int target_h, const SDL_Rect& place) {
+  jobs_.push_back(job);
+  target_ = target;
+  target_format_ = target_format;
+  target_w_ = target_w;
+  target_h_ = target_h;
+  bounds_ = Union(bounds_, place);
+  job_area_ += static_cast<long long>(place.w) * place.h;
+}
+
 bool TurnedBlitter::MakeRoom(SDL_Renderer* renderer, SDL_Texture* target, const SDL_Rect& place) {
   if (!jobs_.empty() && target != target_) Flush(renderer);
   const long long area = static_cast<long long>(place.w) * place.h;
@@ -799,7 +810,6 @@ TurnedBlitter::Result TurnedBlitter::Copy(SDL_Renderer* renderer, SDL_Texture* t
 
   const SDL_Rect place{walk.x1, walk.y1, walk.out_w, walk.out_h};
   if (!MakeRoom(renderer, target, place)) return Result::kFailed;
-  const long long area = static_cast<long long>(place.w) * place.h;
   Uint8 r = 255, g = 255, b = 255, a = 255;
   SDL_GetTextureColorMod(texture, &r, &g, &b);
   SDL_GetTextureAlphaMod(texture, &a);
@@ -813,13 +823,7 @@ TurnedBlitter::Result TurnedBlitter::Copy(SDL_Renderer* renderer, SDL_Texture* t
     job.kind = Job::Kind::kModulated;
     job.modulated = ModulatedBlend{r, g, b, a, blend == SDL_BLENDMODE_ADD};
   }
-  jobs_.push_back(job);
-  target_ = target;
-  target_format_ = target_format;
-  target_w_ = target_w;
-  target_h_ = target_h;
-  bounds_ = Union(bounds_, place);
-  job_area_ += area;
+  Queue(job, target, target_format, target_w, target_h, place);
   // Alone, this thread gains nothing from the queue, and drawing at once reads and writes
   // back only the pixels under this picture.
   if (DrawThreads() <= 1) return Flush(renderer) ? Result::kDrawn : Result::kFailed;
@@ -916,13 +920,7 @@ TurnedBlitter::Result TurnedBlitter::Quad(SDL_Renderer* renderer, SDL_Texture* t
   job.kind = Job::Kind::kQuad;
   job.quad = static_cast<int>(quads_.size());
   quads_.push_back(quad);
-  jobs_.push_back(job);
-  target_ = target;
-  target_format_ = target_format;
-  target_w_ = target_w;
-  target_h_ = target_h;
-  bounds_ = Union(bounds_, place);
-  job_area_ += static_cast<long long>(place.w) * place.h;
+  Queue(job, target, target_format, target_w, target_h, place);
   return Result::kDrawn;
 }
 

@@ -75,6 +75,9 @@ class TurnedBlitter {
   // Makes room for a job about to be queued that touches `place` of `target`: lands the queue
   // first when it draws elsewhere or its bounds would grow too loose; false when that fails.
   bool MakeRoom(SDL_Renderer* renderer, SDL_Texture* target, const SDL_Rect& place);
+  // Queues `job`, which touches `place` of `target`.
+  void Queue(const Job& job, SDL_Texture* target, Uint32 target_format, int target_w, int target_h,
+             const SDL_Rect& place);
   // Readies a renderer of the layer's own per thread over whole_, with a texture for every
   // picture the queued quads are drawn from; false when one cannot be made.
   bool ReadyQuadSlots(int threads);

@@ -21,23 +21,6 @@ namespace {
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
 
-// Every alpha from clear to opaque, and colours that differ from pixel to pixel, so that a
-// sample taken from a neighbour or blended with other rounding shows.
-kit::screen::Pixels Sweep(int width, int height, uint32_t salt) {
-  kit::screen::Pixels pixels;
-  pixels.width = width;
-  pixels.height = height;
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const uint32_t i = static_cast<uint32_t>(y * width + x) * 37 + salt;
-      const uint32_t alpha = x == 0 ? 0 : x == 1 ? 255 : (i * 7) & 0xFF;
-      pixels.argb.push_back(alpha << 24 | ((i * 13) & 0xFF) << 16 | ((i * 29) & 0xFF) << 8 |
-                            ((i * 41 + 7) & 0xFF));
-    }
-  }
-  return pixels;
-}
-
 // The corners of a `length` x `width` beam from (x, y) at `angle`, as the lasers make them.
 void Beam(double x, double y, double length, double width, double angle, double corners[8]) {
   const double offsets[4][2] = {
@@ -100,9 +83,9 @@ void DrawScene(kit::Handle target, kit::Handle sheet, kit::Handle part, kit::Han
 TEST(KitBandedQuads, AnyNumberOfThreadsDrawsTheRenderersBytes) {
   KitSurface surface(kWidth, kHeight);
   ASSERT_TRUE(surface.ok());
-  const kit::Handle sheet = kit::screen::FromPixels(Sweep(24, 16, 3));
+  const kit::Handle sheet = kit::screen::FromPixels(AlphaSweep(24, 16, 3));
   const kit::Handle part = kit::screen::Sub(sheet, 5, 3, 12, 9);
-  const kit::Handle other = kit::screen::FromPixels(Sweep(24, 16, 11));
+  const kit::Handle other = kit::screen::FromPixels(AlphaSweep(24, 16, 11));
   const kit::Handle flash = kit::screen::NewScreen(24, 16, true);
   const kit::Handle with_alpha = kit::screen::NewScreen(kWidth, kHeight, true);
   const kit::Handle opaque = kit::screen::NewScreen(kWidth, kHeight, false);

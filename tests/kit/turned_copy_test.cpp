@@ -153,23 +153,6 @@ TEST(KitTurnedCopy, QuarterTurnsLandPixelForPixel) {
   }
 }
 
-// Every alpha from clear to opaque, so that each of the renderer's blending cases and its
-// rounding meet the layer's.
-kit::screen::Pixels AlphaSweep(int width, int height, uint32_t salt) {
-  kit::screen::Pixels pixels;
-  pixels.width = width;
-  pixels.height = height;
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const uint32_t i = static_cast<uint32_t>(y * width + x) * 37 + salt;
-      const uint32_t alpha = x == 0 ? 0 : x == 1 ? 255 : (i * 7) & 0xFF;
-      pixels.argb.push_back(alpha << 24 | ((i * 13) & 0xFF) << 16 | ((i * 29) & 0xFF) << 8 |
-                            ((i * 41 + 7) & 0xFF));
-    }
-  }
-  return pixels;
-}
-
 // At quarter turns the layer samples what the renderer samples, so what it blends must match
 // the renderer's blending bit for bit: alpha and colour, on a screen with alpha (over a
 // ground of every alpha) and on the opaque surface, plain and modulated.

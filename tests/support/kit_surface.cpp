@@ -36,3 +36,18 @@ kit::screen::Pixels SolidPixels(int width, int height, uint32_t argb) {
   pixels.argb.assign(static_cast<size_t>(width) * height, argb);
   return pixels;
 }
+
+kit::screen::Pixels AlphaSweep(int width, int height, uint32_t salt) {
+  kit::screen::Pixels pixels;
+  pixels.width = width;
+  pixels.height = height;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const uint32_t i = static_cast<uint32_t>(y * width + x) * 37 + salt;
+      const uint32_t alpha = x == 0 ? 0 : x == 1 ? 255 : (i * 7) & 0xFF;
+      pixels.argb.push_back(alpha << 24 | ((i * 13) & 0xFF) << 16 | ((i * 29) & 0xFF) << 8 |
+                            ((i * 41 + 7) & 0xFF));
+    }
+  }
+  return pixels;
+}

@@ -27,3 +27,7 @@ class KitSurface {
 
 // A picture of `width` x `height` pixels all of one ARGB colour.
 kit::screen::Pixels SolidPixels(int width, int height, uint32_t argb);
+// A picture with every alpha from clear to opaque (its first column clear, its second opaque)
+// and colours that differ from pixel to pixel, so that each blending case and its rounding
+// show, and so does a sample taken from a neighbour; `salt` gives another such picture.
+kit::screen::Pixels AlphaSweep(int width, int height, uint32_t salt);
