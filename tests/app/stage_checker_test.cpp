@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "base/log.h"
@@ -17,13 +15,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 // A stage to break: the game's own lists and pictures, with the small test stage's scripts,
 // waves and message text over them, one file of which a case changes.
@@ -50,7 +41,7 @@ class StageCheckerTest : public ::testing::Test {
         if (entry.path().filename() == file) path = entry.path();
       }
     }
-    std::string text = ReadFile(path);
+    std::string text = ReadFileBytes(path);
     const size_t at = text.find(from);
     ASSERT_NE(at, std::string::npos) << file << " lacks " << from;
     text.replace(at, from.size(), to);

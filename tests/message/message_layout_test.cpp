@@ -7,9 +7,7 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 #include "base/language.h"
 #include "base/log.h"
@@ -34,13 +32,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 // Commands after which a talk window starts its text area afresh.
 bool ClearsTheWindow(const std::string& line) {
   if (!MessageLine::IsCommand(line)) return false;
@@ -52,7 +43,7 @@ class MessageLayout : public ::testing::Test {
  protected:
   void SetUp() override {
     const fs::path data = fs::path(test_paths::SourceDir()) / "resources" / "data";
-    dir_.Write("velmora.ini", ReadFile(fs::path(test_paths::SourceDir()) / "velmora.ini"));
+    dir_.Write("velmora.ini", ReadFileBytes(fs::path(test_paths::SourceDir()) / "velmora.ini"));
     InitDatas::LoadInitData();
     const IniSection init = InitDatas::GetSection("Init");
     kit::win::SetSurface(InitDatas::LookupInt(init, "DrawWidth"),
@@ -95,8 +86,8 @@ class MessageLayout : public ::testing::Test {
   // The message numbers of the default file.
   std::vector<int> Messages() const {
     DataScript script;
-    const std::string text = ReadFile(fs::path(test_paths::SourceDir()) / "resources" / "data" /
-                                      MessageWindowManager::kMessageFile);
+    const std::string text = ReadFileBytes(fs::path(test_paths::SourceDir()) / "resources" /
+                                           "data" / MessageWindowManager::kMessageFile);
     script.LoadFromMemory(text.data(), text.size());
     std::vector<int> numbers;
     for (const auto& [name, block] : script.GetRoot()->children()) {
@@ -172,7 +163,7 @@ std::vector<std::string> ScriptCaptions() {
   for (const auto& entry :
        fs::directory_iterator(fs::path(test_paths::SourceDir()) / "resources" / "data")) {
     if (entry.path().extension() != ".lua") continue;
-    const std::string text = ReadFile(entry.path());
+    const std::string text = ReadFileBytes(entry.path());
     for (size_t found = text.find(kCall); found != std::string::npos;
          found = text.find(kCall, found + 1)) {
       size_t at = found + std::strlen(kCall);

@@ -28,7 +28,11 @@ void ScratchDir::Write(const std::string& relative, const std::string& bytes) co
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::string ScratchDir::Read(const std::string& relative) const {
-  std::ifstream in(path_ / relative, std::ios::binary);
+std::string ReadFileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string ScratchDir::Read(const std::string& relative) const {
+  return ReadFileBytes(path_ / relative);
 }

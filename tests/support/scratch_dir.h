@@ -4,6 +4,9 @@
 #include <filesystem>
 #include <string>
 
+// The whole of the file at `path` (empty when it cannot be read).
+std::string ReadFileBytes(const std::filesystem::path& path);
+
 class ScratchDir {
  public:
   ScratchDir();
